@@ -94,7 +94,7 @@ class KestoPlotTest : public ProgramWindowsTest {
   }
 
   QString Output(const QString& name) const { return folder.filePath(name); }
-  const QImage& WindowPicture() const { return FormMain->ImageGraph->canvas().image(); }
+  QImage WindowPicture() const { return FormMain->ImageGraph->canvas().image(); }
 
   // Loads the file in the window, lets `change` set the window's controls,
   // and compares the window's bitmap with the picture of kesto-plot run on

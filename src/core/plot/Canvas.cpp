@@ -42,17 +42,11 @@ void Canvas::SetPixel(int x, int y, ColorWord color) {
   reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = ColorWordToRgb(color);
 }
 
-Canvas::PixelAccess Canvas::Access() {
-  // The pixel pointer stays valid while the image is ours alone. Once a copy
-  // shares it (the clipboard keeps one), bits() detaches the image into a
-  // buffer of its own and the pointer is taken again.
-  if (bits_ == nullptr || !image_.isDetached()) {
-    bits_ = reinterpret_cast<QRgb*>(image_.bits());
-    stride_ = image_.bytesPerLine() / 4;
-    width_ = image_.width();
-    height_ = image_.height();
-  }
-  return {bits_, stride_, width_, height_, ColorWordToRgb(penColor_)};
+void Canvas::TakePixels() {
+  pixels_.bits = reinterpret_cast<QRgb*>(image_.bits());
+  pixels_.stride = image_.bytesPerLine() / 4;
+  pixels_.width = image_.width();
+  pixels_.height = image_.height();
 }
 
 void Canvas::Plot(const PixelAccess& access, int x, int y) {
@@ -73,11 +67,6 @@ void Canvas::Plot(const PixelAccess& access, int x, int y) {
     else
       put(x + extra, y);
   }
-}
-
-void Canvas::MoveTo(int x, int y) {
-  curX_ = x;
-  curY_ = y;
 }
 
 namespace {
@@ -107,28 +96,13 @@ inline void WalkLine(int x0, int y0, int x1, int y1, Put&& put) {
 
 }  // namespace
 
-void Canvas::LineTo(int x, int y) {
+void Canvas::DrawLine(int x, int y) {
   wideAlongY_ = std::abs(x - curX_) >= std::abs(y - curY_);
   const PixelAccess access = Access();
   const auto inside = [&access](int px, int py) {
     return px >= 0 && py >= 0 && px < access.width && py < access.height;
   };
-  if (penWidth_ == 1 && penMode_ == PenMode::Copy && std::abs(x - curX_) == 1 &&
-      inside(curX_, curY_) && inside(x, y)) {
-    // A curve's step from one column to the next, the bulk of every redraw:
-    // the walk's pixels in closed form. Of n = |dy| rows the first
-    // n / 2 + 1 (n even) or (n + 1) / 2 (n odd) stay in the first column and
-    // the rest, end pixel left out, are in the second.
-    const int n = std::abs(y - curY_);
-    const int step = y < curY_ ? -1 : 1;
-    const int first = n % 2 == 0 ? n / 2 + 1 : (n + 1) / 2;
-    const int pixels = std::max(n, 1);
-    QRgb* pixel = access.bits + curY_ * access.stride + curX_;
-    const qsizetype down = step * access.stride;
-    for (int i = 0; i < first; ++i, pixel += down) *pixel = access.penRgb;
-    pixel += x - curX_;
-    for (int i = first; i < pixels; ++i, pixel += down) *pixel = access.penRgb;
-  } else if (penWidth_ == 1 && penMode_ == PenMode::Copy && inside(curX_, curY_) && inside(x, y)) {
+  if (penWidth_ == 1 && penMode_ == PenMode::Copy && inside(curX_, curY_) && inside(x, y)) {
     // The common case of the curves: a thin line within the bitmap needs no
     // test per pixel, as every pixel of the walk lies between its ends.
     WalkLine(curX_, curY_, x, y,

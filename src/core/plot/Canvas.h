@@ -25,7 +25,12 @@ class Canvas {
 
   int width() const { return image_.width(); }
   int height() const { return image_.height(); }
-  const QImage& image() const { return image_; }
+  // The bitmap. The copy shares the pixels until either side draws again;
+  // the canvas then draws into pixels of its own.
+  QImage image() const {
+    pixels_.bits = nullptr;
+    return image_;
+  }
 
   void SetPen(ColorWord color, int width = 1, PenMode mode = PenMode::Copy);
   void SetPenColor(ColorWord color) { penColor_ = color; }
@@ -40,10 +45,17 @@ class Canvas {
   void SetFontColor(ColorWord color) { fontColor_ = color; }
 
   // Current point for LineTo.
-  void MoveTo(int x, int y);
+  void MoveTo(int x, int y) {
+    curX_ = x;
+    curY_ = y;
+  }
   // Line from the current point to (x, y), which is not drawn and becomes the
   // current point.
-  void LineTo(int x, int y);
+  void LineTo(int x, int y) {
+    if (penWidth_ == 1 && penMode_ == PenMode::Copy && (x - curX_ == 1 || x - curX_ == -1))
+      if (StepToNextColumn(x, y)) return;
+    DrawLine(x, y);
+  }
 
   // Outline in the pen, inside in the brush; right and bottom exclusive.
   void Rectangle(int left, int top, int right, int bottom);
@@ -76,15 +88,66 @@ class Canvas {
     int height;
     QRgb penRgb;
   };
-  PixelAccess Access();
+  // Where the canvas writes its pixels. Taken from the image when first
+  // needed and kept while the image is the canvas's alone: whatever shares
+  // the pixels (image(), a copy of the canvas) drops it on both sides, and
+  // the next drawing takes it again, which gives the canvas pixels of its
+  // own.
+  struct PixelPointer {
+    mutable QRgb* bits = nullptr;
+    qsizetype stride = 0;  // pixels per row
+    int width = 0;
+    int height = 0;
+    PixelPointer() = default;
+    PixelPointer(const PixelPointer& other) { other.bits = nullptr; }
+    PixelPointer& operator=(const PixelPointer& other) {
+      other.bits = nullptr;
+      bits = nullptr;
+      return *this;
+    }
+  };
+  PixelAccess Access() {
+    if (pixels_.bits == nullptr) [[unlikely]]
+      TakePixels();
+    return {pixels_.bits, pixels_.stride, pixels_.width, pixels_.height, ColorWordToRgb(penColor_)};
+  }
+  void TakePixels();
+  // A thin line in copy mode to the next or previous column: drawn when both
+  // ends lie in the bitmap (true), else left to DrawLine.
+  bool StepToNextColumn(int x, int y) {
+    const PixelAccess access = Access();
+    const int x0 = curX_;
+    const int y0 = curY_;
+    if (x0 < 0 || y0 < 0 || x0 >= access.width || y0 >= access.height || x < 0 || y < 0 ||
+        x >= access.width || y >= access.height)
+      return false;
+    curX_ = x;
+    curY_ = y;
+    // A curve's step from one column to the next, the bulk of every redraw:
+    // Bresenham's pixels in closed form. Of n = |dy| rows the first
+    // n / 2 + 1 (n even) or (n + 1) / 2 (n odd) stay in the first column and
+    // the rest, end pixel left out, are in the second. Mostly a curve moves
+    // by a row at most, and the walk's one pixel is its start.
+    const int n = y < y0 ? y0 - y : y - y0;
+    wideAlongY_ = n <= 1;
+    QRgb* pixel = access.bits + y0 * access.stride + x0;
+    if (n <= 1) [[likely]] {
+      *pixel = access.penRgb;
+      return true;
+    }
+    const qsizetype down = y < y0 ? -access.stride : access.stride;
+    const int first = n % 2 == 0 ? n / 2 + 1 : (n + 1) / 2;
+    for (int i = 0; i < first; ++i, pixel += down) *pixel = access.penRgb;
+    pixel += x - x0;
+    for (int i = first; i < n; ++i, pixel += down) *pixel = access.penRgb;
+    return true;
+  }
+  void DrawLine(int x, int y);
   void Plot(const PixelAccess& access, int x, int y);
   void FillSpan(int left, int top, int right, int bottom, ColorWord color);
 
   QImage image_;
-  QRgb* bits_ = nullptr;
-  qsizetype stride_ = 0;
-  int width_ = 0;
-  int height_ = 0;
+  PixelPointer pixels_;
   QFont font_;
   QFontMetrics metrics_;
   ColorWord penColor_ = ColorBlack;

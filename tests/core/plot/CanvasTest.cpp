@@ -208,4 +208,22 @@ TEST(Canvas, DrawingAfterACopyLeavesTheCopyAlone) {
   EXPECT_EQ(RgbToColorWord(shared.pixel(3, 5)), ColorBlack);
   EXPECT_EQ(canvas.PixelAt(3, 10), ColorBlack);
   EXPECT_EQ(canvas.PixelAt(3, 16), 0x0000FFu);
+
+  // A copy of the canvas shares the pixels too; each then draws on its own,
+  // with the short steps of a curve as well as longer lines.
+  Canvas copy = canvas;
+  copy.MoveTo(4, 0);
+  copy.LineTo(5, 3);
+  canvas.MoveTo(8, 0);
+  canvas.LineTo(8, 4);
+  EXPECT_EQ(copy.PixelAt(4, 0), ColorBlack);
+  EXPECT_EQ(canvas.PixelAt(4, 0), ColorWhite);
+  EXPECT_EQ(canvas.PixelAt(8, 2), ColorBlack);
+  EXPECT_EQ(copy.PixelAt(8, 2), ColorWhite);
+  canvas = copy;
+  canvas.MoveTo(12, 0);
+  canvas.LineTo(13, 1);
+  EXPECT_EQ(canvas.PixelAt(12, 0), ColorBlack);
+  EXPECT_EQ(copy.PixelAt(12, 0), ColorWhite);
+  EXPECT_EQ(canvas.PixelAt(4, 0), ColorBlack);
 }
