@@ -111,6 +111,10 @@ SvgContent ReadSvg(const QByteArray& bytes) {
   return content;
 }
 
+// A filled rectangle that lets what is under it show through (an outline
+// without fill has no opacity).
+bool Translucent(const SvgRect& r) { return r.opacity > 0 && r.opacity < 1; }
+
 bool IsBlack(QRgb pixel) { return (pixel & 0xFFFFFF) == 0; }
 
 }  // namespace
@@ -178,7 +182,7 @@ TEST(KestoPlotExportTest, TheSvgsMaskLiesWhereTheBitmapsIs) {
     covered.fill(0);
     int regions = 0;
     for (const SvgRect& r : content.rects) {
-      if (r.opacity == 1) continue;
+      if (!Translucent(r)) continue;
       ++regions;
       const QRect pixels = r.rect.toRect();
       for (int y = pixels.top(); y <= pixels.bottom(); ++y)
@@ -187,7 +191,7 @@ TEST(KestoPlotExportTest, TheSvgsMaskLiesWhereTheBitmapsIs) {
     EXPECT_EQ(regions, c.regions);
     // Over white the translucent fill gives the bitmap's tint.
     for (const SvgRect& r : content.rects) {
-      if (r.opacity == 1) continue;
+      if (!Translucent(r)) continue;
       const QColor tint = QColor::fromRgb(ColorWordToRgb(MaskTintColor));
       EXPECT_NEAR(255 - r.opacity * (255 - r.fill.red()), tint.red(), 1);
       EXPECT_NEAR(255 - r.opacity * (255 - r.fill.green()), tint.green(), 1);
@@ -200,10 +204,11 @@ TEST(KestoPlotExportTest, TheSvgsMaskLiesWhereTheBitmapsIs) {
         const bool differs = (plain.pixel(x, y) & 0xFFFFFF) != (masked.pixel(x, y) & 0xFFFFFF);
         const bool white = (plain.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
         changed += differs;
-        if (covered.pixelIndex(x, y) == 0)
+        if (covered.pixelIndex(x, y) == 0) {
           ASSERT_FALSE(differs) << x << ", " << y;
-        else if (white)
+        } else if (white) {
           ASSERT_TRUE(differs) << x << ", " << y;
+        }
       }
     }
     EXPECT_GT(changed, 10000);
