@@ -3,6 +3,7 @@
 
 #include "core/plot/Canvas.h"
 #include "core/plot/Curves.h"
+#include "core/plot/Mask.h"
 
 #include <gtest/gtest.h>
 
@@ -48,18 +49,31 @@ struct SvgPath {
   std::vector<QPointF> points;
 };
 
-// The paths and texts of an SVG as QSvgGenerator writes them: each element
-// inside a group that carries its stroke.
+struct SvgRect {
+  QColor fill;
+  double opacity = 1;
+  QRectF rect;
+};
+
+// The paths, rectangles and texts of an SVG as QSvgGenerator writes them:
+// each element inside a group that carries its stroke and fill.
 struct SvgContent {
   QSize viewBox;
   std::vector<SvgPath> paths;
+  std::vector<SvgRect> rects;
   QStringList texts;
 };
 
 SvgContent ReadSvg(const QByteArray& bytes) {
   SvgContent content;
   QXmlStreamReader xml(bytes);
-  std::vector<std::pair<QColor, double>> groups;
+  struct Group {
+    QColor stroke;
+    double width;
+    QColor fill;
+    double opacity;
+  };
+  std::vector<Group> groups;
   while (!xml.atEnd()) {
     xml.readNext();
     if (xml.isStartElement()) {
@@ -69,10 +83,19 @@ SvgContent ReadSvg(const QByteArray& bytes) {
             a.value(QStringLiteral("viewBox")).toString().split(QLatin1Char(' '));
         if (box.size() == 4) content.viewBox = QSize(box[2].toInt(), box[3].toInt());
       } else if (xml.name() == u"g") {
-        groups.emplace_back(QColor(a.value(QStringLiteral("stroke")).toString()),
-                            a.value(QStringLiteral("stroke-width")).toDouble());
+        groups.push_back({QColor(a.value(QStringLiteral("stroke")).toString()),
+                          a.value(QStringLiteral("stroke-width")).toDouble(),
+                          QColor(a.value(QStringLiteral("fill")).toString()),
+                          a.value(QStringLiteral("fill-opacity")).toDouble()});
+      } else if (xml.name() == u"rect" && !groups.empty()) {
+        const auto number = [&a](const char* name) {
+          return a.value(QLatin1String(name)).toDouble();
+        };
+        content.rects.push_back(
+            {groups.back().fill, groups.back().opacity,
+             QRectF(number("x"), number("y"), number("width"), number("height"))});
       } else if (xml.name() == u"path" && !groups.empty()) {
-        SvgPath path{groups.back().first, groups.back().second, {}};
+        SvgPath path{groups.back().stroke, groups.back().width, {}};
         static const QRegularExpression point(QStringLiteral("([-0-9.]+),([-0-9.]+)"));
         for (const auto& m : point.globalMatch(a.value(QStringLiteral("d")).toString()))
           path.points.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
@@ -87,6 +110,10 @@ SvgContent ReadSvg(const QByteArray& bytes) {
   EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
   return content;
 }
+
+// A filled rectangle that lets what is under it show through (an outline
+// without fill has no opacity).
+bool Translucent(const SvgRect& r) { return r.opacity > 0 && r.opacity < 1; }
 
 bool IsBlack(QRgb pixel) { return (pixel & 0xFFFFFF) == 0; }
 
@@ -127,6 +154,80 @@ TEST(KestoPlotExportTest, TheSvgHoldsTheBitmapsCurvesLabelsAndTitleAsElements) {
     for (const SvgPath& path : content.paths)
       found |= path.stroke == colour && path.points.size() > 100;
     EXPECT_TRUE(found) << "stage " << k;
+  }
+}
+
+// The mask's regions are translucent rectangles exactly where the bitmap
+// tints, and its edge lines lie on the bitmap's edge pixels.
+TEST(KestoPlotExportTest, TheSvgsMaskLiesWhereTheBitmapsIs) {
+  QTemporaryDir folder;
+  const struct {
+    const char* file;
+    int regions;
+  } cases[] = {{"butterworth-lpf5-1kHz.csv", 2}, {"butterworth-bpf6-1kHz-200Hz.csv", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString file = QStringLiteral(KESTO_EXAMPLES_DIR "/") + QLatin1String(c.file);
+    const QString plainPng = folder.filePath("plain.png");
+    const QString png = folder.filePath("g.png");
+    const QString svg = folder.filePath("g.svg");
+    ASSERT_EQ(RunPlot({file, "-o", plainPng}), 0);
+    ASSERT_EQ(RunPlot({file, "-o", png, "--mask"}), 0);
+    ASSERT_EQ(RunPlot({file, "-o", svg, "--mask"}), 0);
+    const QImage plain = Picture(plainPng);
+    const QImage masked = Picture(png);
+    const SvgContent content = ReadSvg(Bytes(svg));
+
+    QImage covered(plain.size(), QImage::Format_Mono);
+    covered.fill(0);
+    int regions = 0;
+    for (const SvgRect& r : content.rects) {
+      if (!Translucent(r)) continue;
+      ++regions;
+      const QRect pixels = r.rect.toRect();
+      for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x) covered.setPixel(x, y, 1);
+    }
+    EXPECT_EQ(regions, c.regions);
+    // Over white the translucent fill gives the bitmap's tint.
+    for (const SvgRect& r : content.rects) {
+      if (!Translucent(r)) continue;
+      const QColor tint = QColor::fromRgb(ColorWordToRgb(MaskTintColor));
+      EXPECT_NEAR(255 - r.opacity * (255 - r.fill.red()), tint.red(), 1);
+      EXPECT_NEAR(255 - r.opacity * (255 - r.fill.green()), tint.green(), 1);
+      EXPECT_NEAR(255 - r.opacity * (255 - r.fill.blue()), tint.blue(), 1);
+    }
+    // Inside the rectangles the white background, and only there, changed.
+    int changed = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+      for (int x = 0; x < plain.width(); ++x) {
+        const bool differs = (plain.pixel(x, y) & 0xFFFFFF) != (masked.pixel(x, y) & 0xFFFFFF);
+        const bool white = (plain.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+        changed += differs;
+        if (covered.pixelIndex(x, y) == 0) {
+          ASSERT_FALSE(differs) << x << ", " << y;
+        } else if (white) {
+          ASSERT_TRUE(differs) << x << ", " << y;
+        }
+      }
+    }
+    EXPECT_GT(changed, 10000);
+    // The edge lines: their points on edge pixels of the bitmap, or on a
+    // curve drawn over them; the bitmap leaves out a line's end pixel.
+    const QRgb edge = ColorWordToRgb(MaskEdgeColor) & 0xFFFFFF;
+    int edgePoints = 0;
+    for (const SvgPath& path : content.paths) {
+      if (path.stroke != QColor::fromRgb(edge)) continue;
+      for (size_t i = 0; i + 1 < path.points.size(); ++i) {
+        const int x = static_cast<int>(std::floor(path.points[i].x()));
+        const int y = static_cast<int>(std::floor(path.points[i].y()));
+        const QRgb under = plain.pixel(x, y) & 0xFFFFFF;
+        const bool curve = under != 0xFFFFFF && under != (ColorWordToRgb(GridColor) & 0xFFFFFF);
+        EXPECT_TRUE((masked.pixel(x, y) & 0xFFFFFF) == edge || curve) << x << ", " << y;
+        ++edgePoints;
+      }
+    }
+    EXPECT_GE(edgePoints, 2 * c.regions);
   }
 }
 

@@ -40,28 +40,11 @@ TEST(KestoPlotOptionsTest, AcceptedCommandLines) {
   {
     // Options before and after the file, both value forms, a value that
     // begins with "-", a later repetition winning.
-    const ParsedPlotOptions p = ParsePlotOptions(Args({"-o",
-                                                       "a.png",
-                                                       "--lmin",
-                                                       "-60",
-                                                       "f.csv",
-                                                       "--output=b.png",
-                                                       "--csv",
-                                                       "-",
-                                                       "--delay",
-                                                       "--linear",
-                                                       "--mode=individual",
-                                                       "--select",
-                                                       "3",
-                                                       "--fmax",
-                                                       "20k",
-                                                       "--dmax",
-                                                       "10m",
-                                                       "--fmin=1,000",
-                                                       "--lmax",
-                                                       "+5",
-                                                       "--dmin",
-                                                       "0"}));
+    const ParsedPlotOptions p = ParsePlotOptions(
+        Args({"-o",           "a.png",  "--lmin",  "-60",      "f.csv",  "--output=b.png",
+              "--csv",        "-",      "--delay", "--linear", "--mask", "--mode=individual",
+              "--select",     "3",      "--fmax",  "20k",      "--dmax", "10m",
+              "--fmin=1,000", "--lmax", "+5",      "--dmin",   "0"}));
     ASSERT_TRUE(p.error.isEmpty()) << p.error.toStdString();
     const PlotOptions& o = p.options;
     EXPECT_EQ(o.file, QStringLiteral("f.csv"));
@@ -69,6 +52,7 @@ TEST(KestoPlotOptionsTest, AcceptedCommandLines) {
     EXPECT_EQ(o.csvPath, QStringLiteral("-"));
     EXPECT_TRUE(o.delayView);
     EXPECT_TRUE(o.linear);
+    EXPECT_TRUE(o.mask);
     EXPECT_EQ(o.displayMode, DisplayMode::Individual);
     EXPECT_EQ(o.selectedCurve, 3);
     EXPECT_EQ(o.freqEnd, QStringLiteral("20k"));
@@ -117,6 +101,7 @@ TEST(KestoPlotOptionsTest, RefusedCommandLinesNameTheOption) {
       {Args({"f.csv", "-o"}), "-o: 値がありません"},
       {Args({"f.csv", "--csv="}), "--csv: 出力ファイル名が空です"},
       {Args({"f.csv", "--delay=yes"}), "--delay: 値は指定できません"},
+      {Args({"f.csv", "--mask=1"}), "--mask: 値は指定できません"},
       {Args({"f.csv", "-x"}), "不明なオプションです: -x"},
       {Args({"f.csv", "-o", "-", "--csv", "-"}),
        "-o と --csv の両方に標準出力 (-) は指定できません"},
@@ -150,6 +135,7 @@ TEST(KestoPlotOptionsTest, OptionsGoIntoTheControlsAsTyped) {
   EXPECT_TRUE(controls.amplitude);
   EXPECT_TRUE(controls.logScale);
   EXPECT_EQ(controls.mode, DisplayMode::Cumulative);
+  EXPECT_FALSE(controls.mask);
 
   options.freqStart = QStringLiteral("50");
   options.freqEnd = QStringLiteral("20 k");
@@ -159,8 +145,10 @@ TEST(KestoPlotOptionsTest, OptionsGoIntoTheControlsAsTyped) {
   options.delayMax = QStringLiteral("3m");
   options.delayView = true;
   options.linear = true;
+  options.mask = true;
   options.displayMode = DisplayMode::Total;
   ApplyPlotOptions(options, controls);
+  EXPECT_TRUE(controls.mask);
   EXPECT_EQ(controls.freqStart, QStringLiteral("50"));
   EXPECT_EQ(controls.freqEnd, QStringLiteral("20 k"));
   EXPECT_EQ(controls.levelMin, QStringLiteral("-80"));

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -137,6 +139,61 @@ TEST_F(KestoPlotTest, ViewSwitchesActAsTheCheckBoxes) {
                       FormMain->CheckBoxLog->setChecked(false);
                       FormMain->ButtonDraw->click();
                     });
+}
+
+TEST_F(KestoPlotTest, MaskActsAsTheViewMenuItem) {
+  for (const char* name :
+       {"butterworth-lpf5-1kHz.csv", "butterworth-bpf6-1kHz-200Hz.csv", "notch-50Hz-q10.csv"}) {
+    SCOPED_TRACE(name);
+    ExpectSamePicture(Example(name), {QStringLiteral("--mask"), QStringLiteral("--mode=total")},
+                      [this] {
+                        FormMain->RadioButtonTotal->setChecked(true);
+                        if (!FormMain->MenuMask->isChecked()) FormMain->MenuMask->trigger();
+                        FormMain->ButtonDraw->click();
+                      });
+  }
+}
+
+// The pictures of kesto-plot as it was before the mask, recorded as hashes of
+// their pixels: the same without --mask, and with it where nothing is to be
+// masked (the delay view, the all-pass whose header states no requirements).
+TEST_F(KestoPlotTest, PicturesWithoutAMaskAreThoseOfTheProgramBeforeIt) {
+  QFile list(TestFile("kesto-plot", "pictures-before-the-mask.txt"));
+  ASSERT_TRUE(list.open(QIODevice::ReadOnly | QIODevice::Text));
+  const auto pixelHash = [](const QString& png) {
+    const QImage image = ReadPicture(png);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (int y = 0; y < image.height(); ++y)
+      hash.addData(QByteArrayView(reinterpret_cast<const char*>(image.constScanLine(y)),
+                                  qsizetype(image.width()) * 4));
+    return QString::fromLatin1(hash.result().toHex());
+  };
+  int compared = 0;
+  int maskNeutral = 0;
+  while (!list.atEnd()) {
+    const QString line = QString::fromUtf8(list.readLine()).trimmed();
+    if (line.isEmpty() || line.startsWith(u'#')) continue;
+    QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
+    ASSERT_GE(fields.size(), 2) << line.toStdString();
+    const QString expected = fields.takeFirst();
+    const QString file = Example(fields.takeFirst().toLatin1().constData());
+    QList<QStringList> runs = {fields};
+    if (fields.contains(QStringLiteral("--delay")) || file.contains(QStringLiteral("allpass")))
+      runs.append(fields + QStringList{QStringLiteral("--mask")});
+    for (const QStringList& options : runs) {
+      const QString png = Output(QStringLiteral("before.png"));
+      QFile::remove(png);
+      const PlotRunResult run =
+          RunKestoPlotProcess(QStringList{file, QStringLiteral("-o"), png} + options);
+      ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+      EXPECT_EQ(pixelHash(png), expected)
+          << line.toStdString() << " " << options.join(u' ').toStdString();
+      ++compared;
+      maskNeutral += options.contains(QStringLiteral("--mask"));
+    }
+  }
+  EXPECT_EQ(compared, 15 + maskNeutral);
+  EXPECT_GE(maskNeutral, 6);
 }
 
 TEST_F(KestoPlotTest, ModeAndSelectionActAsTheRadioButtonsAndTheLegend) {
@@ -435,10 +492,10 @@ TEST_F(KestoPlotTest, HelpIsJapaneseAndNamesEveryOptionAndExitCode) {
   const QString help = QString::fromUtf8(run.out);
   EXPECT_TRUE(help.startsWith(QStringLiteral("使い方: kesto-plot")));
   for (const char* option :
-       {"-o,",        "--csv",      "--at",       "--delay",  "--linear", "--mode",
-        "total",      "cumulative", "individual", "--select", "--fmin",   "--fmax",
-        "--lmin",     "--lmax",     "--dmin",     "--dmax",   "--help",   "--version",
-        "終了コード", "  0  ",      "  1  ",      "  2  ",    "  3  ",    "  4  "})
+       {"-o,",        "--csv",      "--at",     "--delay",   "--linear", "--mode",     "total",
+        "cumulative", "individual", "--select", "--fmin",    "--fmax",   "--lmin",     "--lmax",
+        "--dmin",     "--dmax",     "--help",   "--version", "--mask",   "終了コード", "  0  ",
+        "  1  ",      "  2  ",      "  3  ",    "  4  "})
     EXPECT_TRUE(help.contains(QString::fromUtf8(option))) << option;
   EXPECT_EQ(RunKestoPlotProcess({QStringLiteral("-h")}).out, run.out);
 }

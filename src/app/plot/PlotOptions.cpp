@@ -29,8 +29,8 @@ bool TakesValue(const QString& name) {
 }
 
 bool IsFlag(const QString& name) {
-  return name == u"--delay" || name == u"--linear" || name == u"-h" || name == u"--help" ||
-         name == u"--version";
+  return name == u"--delay" || name == u"--linear" || name == u"--mask" || name == u"-h" ||
+         name == u"--help" || name == u"--version";
 }
 
 // Applies one option with its value; returns the error text, empty when the
@@ -97,6 +97,8 @@ void TakeFlag(PlotOptions& options, const QString& name) {
     options.delayView = true;
   else if (name == u"--linear")
     options.linear = true;
+  else if (name == u"--mask")
+    options.mask = true;
   else if (name == u"-h" || name == u"--help")
     options.help = true;
   else if (name == u"--version")
@@ -200,6 +202,7 @@ void ApplyPlotOptions(const PlotOptions& options, ViewControls& controls) {
   if (options.delayMax) controls.delayMax = *options.delayMax;
   if (options.delayView) controls.amplitude = false;
   if (options.linear) controls.logScale = false;
+  if (options.mask) controls.mask = true;
   if (options.displayMode) controls.mode = *options.displayMode;
 }
 
@@ -235,7 +238,11 @@ QString PlotHelpText() {
              "      --mode 表示        total (総合特性のみ)、cumulative (中間特性表示)、\n"
              "                         individual (個別特性表示)\n"
              "      --select K         K 段目の曲線を選んで太く描く (0 は総合特性)\n"
+             "      --mask             仕様マスクを描く: 見出しの Ap、As、Ws と周波数から、\n"
+             "                         通過域の -Ap より下と阻止域の -As より上を塗る\n"
+             "                         (振幅表示のみ。見出しがそろっていなければ何も描かない)\n"
              "  例: kesto-plot lpf.csv -o lpf.png --delay --linear --mode individual --select 2\n"
+             "      kesto-plot lpf.csv -o lpf-mask.png --mask --mode total\n"
              "\n"
              "軸 (主画面のボックスと同じ書き方: 20k、10m、4.7u、1,000):\n"
              "      --fmin 値  --fmax 値   周波数の下限と上限 (Hz)\n"

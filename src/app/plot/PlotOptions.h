@@ -34,6 +34,7 @@ struct PlotOptions {
   QString csvPath;  // --csv: empty for no data, "-" for standard output
   bool delayView = false;
   bool linear = false;
+  bool mask = false;  // --mask: the header's forbidden regions on the level view
   std::optional<DisplayMode> displayMode;
   std::optional<int> selectedCurve;  // 0 = total, k = stage k
   std::optional<QString> freqStart;  // --fmin

@@ -10,6 +10,9 @@ namespace {
 const QString OptionSection = QStringLiteral("Option");
 const QString DirKey = QStringLiteral("Dir");
 const QString ReverseKey = QStringLiteral("Reverse");
+const QString MaskKey = QStringLiteral("Mask");
+
+QString Flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 }  // namespace
 
 QString OptionsFileNameFor(const QString& executablePath) {
@@ -38,11 +41,12 @@ bool ReadOptionsFile(const QString& iniPath, StoredOptions& options) {
 
   options.reverse =
       ReadProfileInt(iniPath, OptionSection, ReverseKey, options.reverse ? 1 : 0) != 0;
+  options.mask = ReadProfileInt(iniPath, OptionSection, MaskKey, options.mask ? 1 : 0) != 0;
   return true;
 }
 
 bool WriteOptionsFile(const QString& iniPath, const StoredOptions& options) {
   return WriteProfileString(iniPath, OptionSection, DirKey, options.dir) &&
-         WriteProfileString(iniPath, OptionSection, ReverseKey,
-                            options.reverse ? QStringLiteral("1") : QStringLiteral("0"));
+         WriteProfileString(iniPath, OptionSection, ReverseKey, Flag(options.reverse)) &&
+         WriteProfileString(iniPath, OptionSection, MaskKey, Flag(options.mask));
 }

@@ -3,7 +3,8 @@
 #include <QString>
 
 // The options file beside the executable: section "Option" with the open
-// dialog's folder ("Dir") and the reverse-direction switch ("Reverse").
+// dialog's folder ("Dir"), the reverse-direction switch ("Reverse") and the
+// mask item of the view menu ("Mask").
 
 // The executable's path with its extension replaced by ".ini": the text from
 // the last "." of the file name is replaced, a name without one gets ".ini"
@@ -13,10 +14,11 @@ QString OptionsFileNameFor(const QString& executablePath);
 // OptionsFileNameFor the running program.
 QString OptionsFileName();
 
-// The two settings as the main window holds them.
+// The settings as the main window holds them.
 struct StoredOptions {
   QString dir;           // the open dialog's initial folder, may be empty
   bool reverse = false;  // CheckBoxRev ticked
+  bool mask = false;     // MenuMask checked
 };
 
 // The longest "Dir" value taken from the file, in UTF-16 code units. A longer
@@ -25,13 +27,14 @@ struct StoredOptions {
 constexpr int MaxOptionsDirLength = 2047;
 
 // Start-up: creates a missing file holding only the UTF-16 LE mark FF FE, so
-// that the file keeps folder names of any script, then reads "Dir" and
-// "Reverse" into options, whose values on entry are the defaults. "Reverse"
-// is a whole number, non-zero ticks; anything else counts as missing.
+// that the file keeps folder names of any script, then reads "Dir",
+// "Reverse" and "Mask" into options, whose values on entry are the defaults.
+// "Reverse" and "Mask" are whole numbers, non-zero ticks; anything else
+// counts as missing.
 // False when the file could not be created; options then keep their
 // defaults. Never shows anything.
 bool ReadOptionsFile(const QString& iniPath, StoredOptions& options);
 
-// Closing: writes "Dir" and then "Reverse" ("1" or "0"), stopping at the
-// first key that cannot be written. False on failure.
+// Closing: writes "Dir", "Reverse" and then "Mask" ("1" or "0"), stopping at
+// the first key that cannot be written. False on failure.
 bool WriteOptionsFile(const QString& iniPath, const StoredOptions& options);

@@ -175,6 +175,21 @@ void Canvas::FillRect(int left, int top, int right, int bottom) {
   FillSpan(left, top, right, bottom, brushColor_);
 }
 
+void Canvas::TintRect(int left, int top, int right, int bottom) {
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, width());
+  bottom = std::min(bottom, height());
+  if (right <= left) return;
+  const PixelAccess access = Access();
+  const QRgb white = ColorWordToRgb(ColorWhite);
+  const QRgb tint = ColorWordToRgb(brushColor_);
+  for (int y = top; y < bottom; ++y) {
+    QRgb* line = access.bits + y * access.stride;
+    std::replace(line + left, line + right, white, tint);
+  }
+}
+
 namespace {
 
 constexpr int TextPad = 2;  // room for ink that overhangs the advance box

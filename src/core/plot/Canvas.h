@@ -63,6 +63,9 @@ class Canvas {
   void FrameRect(int left, int top, int right, int bottom);
   // Fills in the brush colour; right and bottom exclusive.
   void FillRect(int left, int top, int right, int bottom);
+  // The white pixels of the rectangle take the brush colour; lines and text
+  // already drawn there stay. Right and bottom exclusive.
+  void TintRect(int left, int top, int right, int bottom);
 
   // Text with its top-left corner at (x, y), on a box of the brush colour.
   void TextOut(int x, int y, const QString& text);

@@ -3,6 +3,7 @@
 #include "core/numeric/FloatError.h"
 #include "core/numeric/Fp.h"
 #include "core/plot/Canvas.h"
+#include "core/plot/Mask.h"
 #include "core/plot/PlotView.h"
 #include "core/plot/VectorSurface.h"
 #include "core/response/Response.h"
@@ -160,6 +161,8 @@ void RedrawGraph(S& canvas, GraphState& graph, const Filter& filter, const ViewC
   PrepareGraph(canvas, view, controls, fileName, showError);
   const int n = std::min(filter.StageCount(), MaxStages);
   DrawLegend(canvas, view, n);
+  // The mask lies on the background, under the curves.
+  DrawMask(canvas, view, filter.header);
   graph.stages = PrepareStages(filter.stages);
   const std::span<const PreparedStage> stages(graph.stages.data(), static_cast<size_t>(n));
   // The curves column by column from the left edge. The rows of a block of

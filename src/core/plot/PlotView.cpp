@@ -17,6 +17,7 @@ void ReadControls(const ViewControls& controls, int w, int h, PlotView& view) {
   view.amplitude = controls.amplitude;
   view.mode = controls.mode;
   view.logScale = controls.logScale;
+  view.mask = controls.mask;
   auto readLimits = [](const QString& lowText, const QString& highText, double& low, double& high) {
     low = ParseEng(lowText);
     high = ParseEng(highText);

@@ -29,6 +29,8 @@ struct ViewControls {
   bool amplitude = true;                      // level view in dB, else group delay in s
   bool logScale = true;                       // logarithmic frequency axis
   DisplayMode mode = DisplayMode::Cumulative;
+  // The header's forbidden regions on the level view (表示 → 仕様マスク).
+  bool mask = false;
 };
 
 // The view as the last redraw read it from the controls, on the plot area of
@@ -44,6 +46,7 @@ struct PlotView {
   bool logScale = false;
   bool amplitude = false;  // true: level in dB, false: group delay in s
   DisplayMode mode = DisplayMode::Total;
+  bool mask = false;      // draw the header's forbidden regions in the level view
   int selectedCurve = 0;  // 0 = total, k = stage k
   int plotWidth = 0;      // W - 70
   int plotHeight = 0;     // H - 50

@@ -33,6 +33,7 @@ concept DrawingSurface = requires(S& s, const S& cs, int i, ColorWord c, PenMode
   s.Rectangle(i, i, i, i);  // outline in the pen, inside in the brush
   s.FrameRect(i, i, i, i);  // one-pixel outline in the brush colour
   s.FillRect(i, i, i, i);   // inside in the brush colour
+  s.TintRect(i, i, i, i);   // background in the brush colour, under what is drawn
   s.TextOut(i, i, t);       // top-left corner, on a box of the brush colour
   { cs.TextWidth(t) } -> std::convertible_to<int>;
   { cs.TextHeight(t) } -> std::convertible_to<int>;

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
+
 namespace {
 
 QColor ColorOf(ColorWord color) { return QColor::fromRgb(ColorWordToRgb(color)); }
@@ -85,6 +87,19 @@ void VectorSurface::FrameRect(int left, int top, int right, int bottom) {
 void VectorSurface::FillRect(int left, int top, int right, int bottom) {
   FlushPaths();
   painter_.fillRect(QRectF(left, top, right - left, bottom - top), ColorOf(brushColor_));
+}
+
+void VectorSurface::TintRect(int left, int top, int right, int bottom) {
+  if (right <= left || bottom <= top) return;
+  FlushPaths();
+  // Half opaque: each component c of the fill becomes 255 - 2 (255 - c), so
+  // that half of it over white is c again.
+  constexpr double Opacity = 0.5;
+  const QColor tint = ColorOf(brushColor_);
+  const auto over = [](int c) { return std::clamp(int(255 - (255 - c) / Opacity), 0, 255); };
+  QColor fill(over(tint.red()), over(tint.green()), over(tint.blue()));
+  fill.setAlphaF(Opacity);
+  painter_.fillRect(QRectF(left, top, right - left, bottom - top), fill);
 }
 
 void VectorSurface::TextOut(int x, int y, const QString& text) {

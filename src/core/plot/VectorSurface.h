@@ -40,6 +40,9 @@ class VectorSurface {
   void Rectangle(int left, int top, int right, int bottom);
   void FrameRect(int left, int top, int right, int bottom);
   void FillRect(int left, int top, int right, int bottom);
+  // A translucent fill that gives the brush colour over white, so that the
+  // lines under it show through.
+  void TintRect(int left, int top, int right, int bottom);
   void TextOut(int x, int y, const QString& text);
   int TextWidth(const QString& text) const;
   int TextHeight(const QString& text) const;

@@ -251,6 +251,8 @@ void TFormMain::BuildMenu() {
   File1->setObjectName(QStringLiteral("File1"));
   PrintP1 = bar->addMenu(QStringLiteral("Print(&P)"));
   PrintP1->setObjectName(QStringLiteral("PrintP1"));
+  View1 = bar->addMenu(QStringLiteral("表示(&V)"));
+  View1->setObjectName(QStringLiteral("View1"));
 
   auto item = [](QMenu* menu, const char* name, const QString& caption) {
     QAction* action = menu->addAction(caption);
@@ -264,6 +266,8 @@ void TFormMain::BuildMenu() {
   Print1 = item(PrintP1, "Print1", QStringLiteral("グラフをプリンタに印刷する(&P)"));
   Copy1 = item(PrintP1, "Copy1", QStringLiteral("グラフをクリップボードにコピー(&C)"));
   SaveImage1 = item(PrintP1, "SaveImage1", QStringLiteral("画像ファイルに保存(&S)…"));
+  MenuMask = item(View1, "MenuMask", QStringLiteral("仕様マスク(&M)"));
+  MenuMask->setCheckable(true);
   Connect(Load1, &QAction::triggered, this, [this] { Load1Click(); });
   Connect(Save1, &QAction::triggered, this, [this] { Save1Click(); });
   Connect(Edit1, &QAction::triggered, this, [this] { Edit1Click(); });
@@ -271,6 +275,9 @@ void TFormMain::BuildMenu() {
   Connect(Print1, &QAction::triggered, this, [this] { Print1Click(); });
   Connect(Copy1, &QAction::triggered, this, [this] { Copy1Click(); });
   Connect(SaveImage1, &QAction::triggered, this, [this] { SaveImage1Click(); });
+  // Like the switches, the item redraws also when the program sets it (the
+  // options file restores it that way).
+  Connect(MenuMask, &QAction::toggled, this, [this] { RedrawGraph(); });
 }
 
 void TFormMain::BuildDialogs() {
@@ -373,6 +380,7 @@ ViewControls TFormMain::ReadControls() const {
   controls.freqStart = EditSf->text();
   controls.amplitude = CheckBoxLevel->isChecked();
   controls.logScale = CheckBoxLog->isChecked();
+  controls.mask = MenuMask->isChecked();
   controls.mode = RadioButtonTotal->isChecked()   ? DisplayMode::Total
                   : RadioButtonIndiv->isChecked() ? DisplayMode::Individual
                                                   : DisplayMode::Cumulative;

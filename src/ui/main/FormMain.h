@@ -65,6 +65,7 @@ class TFormMain : public QMainWindow {
   QToolButton* BitBtnF4;
   QMenu* File1;
   QMenu* PrintP1;
+  QMenu* View1;
   QAction* Load1;
   QAction* Save1;
   QAction* Edit1;
@@ -72,6 +73,8 @@ class TFormMain : public QMainWindow {
   QAction* Print1;
   QAction* Copy1;
   QAction* SaveImage1;
+  // 表示 → 仕様マスク: the header's forbidden regions on the level view.
+  QAction* MenuMask;
   // Made by BuildDialogs on first use; null until then.
   QFileDialog* OpenDialog1 = nullptr;
   QFileDialog* SaveDialog1 = nullptr;

@@ -4,8 +4,8 @@
 
 class TFormMain;
 
-// The options file beside the executable keeps the open dialog's folder and
-// the reverse-direction switch from one run to the next. Both operations are
+// The options file beside the executable keeps the open dialog's folder, the
+// reverse-direction switch and the mask item from one run to the next. Both operations are
 // silent: no failure ever reaches the user.
 bool LoadOptions(TFormMain& window);
 void SaveOptions(const TFormMain& window);

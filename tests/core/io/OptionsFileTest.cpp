@@ -50,17 +50,20 @@ TEST(OptionsFileTest, FirstRunCreatesTheTwoByteFileThenSavingFillsIt) {
 
   options.reverse = true;
   ASSERT_TRUE(WriteOptionsFile(ini, options));
-  EXPECT_EQ(ReadBytes(ini), Utf16Le("[Option]\r\nDir=\r\nReverse=1\r\n"));
+  EXPECT_EQ(ReadBytes(ini), Utf16Le("[Option]\r\nDir=\r\nReverse=1\r\nMask=0\r\n"));
 
   // The next start finds what the last one left.
   options.dir = QStringLiteral("/a folder/フィルタ");
   options.reverse = false;
+  options.mask = true;
   ASSERT_TRUE(WriteOptionsFile(ini, options));
   StoredOptions next;
   EXPECT_TRUE(ReadOptionsFile(ini, next));
   EXPECT_EQ(next.dir, QStringLiteral("/a folder/フィルタ"));
   EXPECT_FALSE(next.reverse);
-  EXPECT_EQ(ReadBytes(ini), Utf16Le("[Option]\r\nDir=/a folder/フィルタ\r\nReverse=0\r\n"));
+  EXPECT_TRUE(next.mask);
+  EXPECT_EQ(ReadBytes(ini),
+            Utf16Le("[Option]\r\nDir=/a folder/フィルタ\r\nReverse=0\r\nMask=1\r\n"));
 }
 
 TEST(OptionsFileTest, ReverseIsAWholeNumberAndAnyOtherTextCountsAsMissing) {
@@ -79,6 +82,26 @@ TEST(OptionsFileTest, ReverseIsAWholeNumberAndAnyOtherTextCountsAsMissing) {
       StoredOptions options{QStringLiteral("/current"), ticked};
       EXPECT_TRUE(ReadOptionsFile(Fixture(c.file), options)) << c.file;
       EXPECT_EQ(options.reverse, ticked ? c.whenTicked : c.whenUnticked) << c.file << ' ' << ticked;
+    }
+  }
+}
+
+TEST(OptionsFileTest, MaskIsReadLikeReverseAndAMissingKeyKeepsTheDefault) {
+  const struct {
+    const char* file;
+    bool whenUnticked;
+    bool whenTicked;
+  } cases[] = {
+      {"mask-1.ini", true, true},
+      {"mask-0.ini", false, false},
+      {"mask-abc.ini", false, true},
+      {"reverse-1.ini", false, true},  // written before the view menu had the item
+  };
+  for (const auto& c : cases) {
+    for (const bool ticked : {false, true}) {
+      StoredOptions options{QStringLiteral("/current"), false, ticked};
+      EXPECT_TRUE(ReadOptionsFile(Fixture(c.file), options)) << c.file;
+      EXPECT_EQ(options.mask, ticked ? c.whenTicked : c.whenUnticked) << c.file << ' ' << ticked;
     }
   }
 }
@@ -175,5 +198,6 @@ TEST(OptionsFileTest, SavingKeepsOtherSectionsAndKeys) {
   ASSERT_TRUE(WriteOptionsFile(ini, StoredOptions{QStringLiteral("/new"), true}));
   EXPECT_EQ(
       ReadBytes(ini),
-      Utf16Le("[Print]\r\nMargin=5\r\n\r\n[Option]\r\nDir=/new\r\nColour=blue\r\nReverse=1\r\n"));
+      Utf16Le("[Print]\r\nMargin=5\r\n\r\n[Option]\r\nDir=/new\r\nColour=blue\r\nReverse=1\r\n"
+              "Mask=0\r\n"));
 }

@@ -376,14 +376,18 @@ TEST_F(FormMainFilesTest, OptionsSurviveARestart) {
   EXPECT_EQ(Bytes(ini), QByteArray("\xFF\xFE", 2));
   FormMain->OpenDialogFolder = folder.path();
   FormMain->CheckBoxRev->setChecked(true);
+  FormMain->MenuMask->trigger();
   FormMain->close();
   StartProgram();
   EXPECT_TRUE(FormMain->CheckBoxRev->isChecked());
+  EXPECT_TRUE(FormMain->MenuMask->isChecked());
   EXPECT_EQ(FormMain->OpenDialogFolder, folder.path());
   FormMain->CheckBoxRev->setChecked(false);
+  FormMain->MenuMask->trigger();
   FormMain->ButtonExit->click();  // the Exit button saves as the close box does
   StartProgram();
   EXPECT_FALSE(FormMain->CheckBoxRev->isChecked());
+  EXPECT_FALSE(FormMain->MenuMask->isChecked());
 }
 
 // The Print menu's image item writes the graph as shown: the bitmap itself as

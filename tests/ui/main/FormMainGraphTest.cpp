@@ -2,12 +2,14 @@
 #include "ui/main/Windows.h"
 
 #include "TestSupport.h"
+#include "core/plot/Mask.h"
 #include "ui/WindowsTestSupport.h"
 #include "ui/platform/Window.h"
 #include "ui/widgets/ImageControl.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -84,6 +86,28 @@ TEST_F(FormMainGraphTest, StepButtonsWriteTheBoxesAndRedraw) {
   EXPECT_EQ(FormMain->EditMaxL->text(), QStringLiteral(" 30.000 "));
   EXPECT_EQ(view().levelMax, 30.0);
   EXPECT_FALSE(FormMain->BitBtnF1->icon().isNull());
+}
+
+TEST_F(FormMainGraphTest, TheMaskItemRedrawsTheGraphWithAndWithoutTheMask) {
+  FormMain->LoadTransferFile(QStringLiteral(KESTO_EXAMPLES_DIR "/butterworth-lpf5-1kHz.csv"));
+  const QImage plain = Graph().image().copy();
+  const auto tinted = [this] {
+    int count = 0;
+    for (int y = 0; y < Graph().height(); ++y)
+      for (int x = 0; x < Graph().width(); ++x) count += Graph().PixelAt(x, y) == MaskTintColor;
+    return count;
+  };
+  FormMain->MenuMask->trigger();
+  EXPECT_TRUE(FormMain->MenuMask->isChecked());
+  EXPECT_GT(tinted(), 10000);
+  // The delay view has no mask; the level view brings it back.
+  FormMain->CheckBoxLevel->setChecked(false);
+  EXPECT_EQ(tinted(), 0);
+  FormMain->CheckBoxLevel->setChecked(true);
+  EXPECT_GT(tinted(), 10000);
+  FormMain->MenuMask->trigger();
+  EXPECT_FALSE(FormMain->MenuMask->isChecked());
+  EXPECT_EQ(Graph().image(), plain);
 }
 
 TEST_F(FormMainGraphTest, LogAxisFromZeroStartsAtOneHertz) {

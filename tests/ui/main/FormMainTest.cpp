@@ -127,6 +127,7 @@ TEST_F(FormMainTest, ControlsStandWhereTheWindowPutsThem) {
   EXPECT_TRUE(FormMain->CheckBoxLevel->isChecked());
   EXPECT_TRUE(FormMain->CheckBoxLog->isChecked());
   EXPECT_FALSE(FormMain->CheckBoxRev->isChecked());
+  EXPECT_FALSE(FormMain->MenuMask->isChecked());
   EXPECT_TRUE(FormMain->RadioButtonInt->isChecked());
   EXPECT_EQ(FormMain->LabelFrequ->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
   EXPECT_EQ(FormMain->LabelUpper->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
@@ -144,9 +145,18 @@ TEST_F(FormMainTest, ControlsStandWhereTheWindowPutsThem) {
 
 TEST_F(FormMainTest, MenusHoldTheirItemsInOrder) {
   const QList<QAction*> menus = FormMain->menuBar()->actions();
-  ASSERT_EQ(menus.size(), 2);
+  ASSERT_EQ(menus.size(), 3);
   EXPECT_EQ(menus[0]->text(), QStringLiteral("File(&F)"));
   EXPECT_EQ(menus[1]->text(), QStringLiteral("Print(&P)"));
+  EXPECT_EQ(menus[2]->text(), QStringLiteral("表示(&V)"));
+  // The view menu begins with the mask, a check item that starts unchecked.
+  const QList<QAction*> view = FormMain->View1->actions();
+  ASSERT_FALSE(view.isEmpty());
+  EXPECT_EQ(view[0], FormMain->MenuMask);
+  EXPECT_EQ(view[0]->objectName(), QStringLiteral("MenuMask"));
+  EXPECT_EQ(view[0]->text(), QStringLiteral("仕様マスク(&M)"));
+  EXPECT_TRUE(view[0]->isCheckable());
+  EXPECT_FALSE(view[0]->isChecked());
   QStringList file, print;
   for (QAction* a : FormMain->File1->actions()) file << a->objectName() + "=" + a->text();
   for (QAction* a : FormMain->PrintP1->actions()) print << a->objectName() + "=" + a->text();

@@ -329,6 +329,8 @@ TEST_F(DiskFaultsTest, OptionsFilesThatAreNoTextOrTooLargeNeverStopTheProgram) {
   const QByteArray large = "[Option]\r\nDir=/large\r\nReverse=1\r\n" + QByteArray(200 * 1024, ';');
   const QByteArray oddUtf16 = Utf16Le(QStringLiteral("[Option]\r\nDir=/odd\r\nReverse=1")) + 'Z';
   const QString dir = folder.path();
+  // The mask item, unchecked, is written last; a new key goes to the end of
+  // the section.
   const struct {
     const char* name;
     QByteArray content;
@@ -340,7 +342,7 @@ TEST_F(DiskFaultsTest, OptionsFilesThatAreNoTextOrTooLargeNeverStopTheProgram) {
       {"binary garbage", garbage, QString(),
        [&](bool reverse) {
          return garbage + "\r\n[Option]\r\nDir=" + QFile::encodeName(dir) +
-                "\r\nReverse=" + (reverse ? "1" : "0") + "\r\n";
+                "\r\nReverse=" + (reverse ? "1" : "0") + "\r\nMask=0\r\n";
        }},
       // Not read, and so not written either.
       {"larger than 1 MiB", huge, QString(), [&](bool) { return huge; }},
@@ -348,13 +350,14 @@ TEST_F(DiskFaultsTest, OptionsFilesThatAreNoTextOrTooLargeNeverStopTheProgram) {
       {"200 KiB of other lines", large, QStringLiteral("/large"),
        [&](bool reverse) {
          return "[Option]\r\nDir=" + QFile::encodeName(dir) +
-                "\r\nReverse=" + (reverse ? "1" : "0") + "\r\n" + QByteArray(200 * 1024, ';');
+                "\r\nReverse=" + (reverse ? "1" : "0") + "\r\n" + QByteArray(200 * 1024, ';') +
+                "\r\nMask=0\r\n";
        }},
       // The odd byte stays at the end, once.
       {"UTF-16 of odd length", oddUtf16, QStringLiteral("/odd"),
        [&](bool reverse) {
          return Utf16Le(QStringLiteral("[Option]\r\nDir=") + dir + QStringLiteral("\r\nReverse=") +
-                        (reverse ? u'1' : u'0')) +
+                        (reverse ? u'1' : u'0') + QStringLiteral("\r\nMask=0\r\n")) +
                 'Z';
        }},
   };
