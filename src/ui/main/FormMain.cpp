@@ -1,5 +1,6 @@
 #include "ui/main/FormMain.h"
 
+#include "core/check/Check.h"
 #include "core/document/TransferFile.h"
 #include "core/io/SafeSave.h"
 #include "core/plot/AutoScale.h"
@@ -251,6 +252,8 @@ void TFormMain::BuildMenu() {
   File1->setObjectName(QStringLiteral("File1"));
   PrintP1 = bar->addMenu(QStringLiteral("Print(&P)"));
   PrintP1->setObjectName(QStringLiteral("PrintP1"));
+  View1 = bar->addMenu(QStringLiteral("表示(&V)"));
+  View1->setObjectName(QStringLiteral("View1"));
 
   auto item = [](QMenu* menu, const char* name, const QString& caption) {
     QAction* action = menu->addAction(caption);
@@ -264,6 +267,7 @@ void TFormMain::BuildMenu() {
   Print1 = item(PrintP1, "Print1", QStringLiteral("グラフをプリンタに印刷する(&P)"));
   Copy1 = item(PrintP1, "Copy1", QStringLiteral("グラフをクリップボードにコピー(&C)"));
   SaveImage1 = item(PrintP1, "SaveImage1", QStringLiteral("画像ファイルに保存(&S)…"));
+  MenuCheck = item(View1, "MenuCheck", QStringLiteral("仕様の検証(&C)…"));
   Connect(Load1, &QAction::triggered, this, [this] { Load1Click(); });
   Connect(Save1, &QAction::triggered, this, [this] { Save1Click(); });
   Connect(Edit1, &QAction::triggered, this, [this] { Edit1Click(); });
@@ -271,6 +275,7 @@ void TFormMain::BuildMenu() {
   Connect(Print1, &QAction::triggered, this, [this] { Print1Click(); });
   Connect(Copy1, &QAction::triggered, this, [this] { Copy1Click(); });
   Connect(SaveImage1, &QAction::triggered, this, [this] { SaveImage1Click(); });
+  Connect(MenuCheck, &QAction::triggered, this, [this] { MenuCheckClick(); });
 }
 
 void TFormMain::BuildDialogs() {
@@ -540,6 +545,14 @@ void TFormMain::Exit1Click() { close(); }
 void TFormMain::ButtonExitClick() { close(); }
 void TFormMain::Print1Click() { PrintGraph(ImageGraph->canvas().image()); }
 void TFormMain::Copy1Click() { CopyGraph(ImageGraph->canvas().image()); }
+
+void TFormMain::MenuCheckClick() {
+  // Over the range of the last redraw. An arithmetic error goes to the
+  // general error report, as in every handler.
+  const PlotView& view = workspace().graph.view;
+  const CheckReport report = CheckFilter(workspace().filter, view.freqStart, view.freqEnd);
+  MessageDlgCentered(ReportMessage(report), MsgInformation, MbOk, this);
+}
 
 void TFormMain::SaveImage1Click() {
   BuildDialogs();

@@ -65,6 +65,7 @@ class TFormMain : public QMainWindow {
   QToolButton* BitBtnF4;
   QMenu* File1;
   QMenu* PrintP1;
+  QMenu* View1;
   QAction* Load1;
   QAction* Save1;
   QAction* Edit1;
@@ -72,6 +73,7 @@ class TFormMain : public QMainWindow {
   QAction* Print1;
   QAction* Copy1;
   QAction* SaveImage1;
+  QAction* MenuCheck;
   // Made by BuildDialogs on first use; null until then.
   QFileDialog* OpenDialog1 = nullptr;
   QFileDialog* SaveDialog1 = nullptr;
@@ -108,6 +110,9 @@ class TFormMain : public QMainWindow {
   // Writes the graph as shown into a PNG, SVG or PDF file chosen in a save
   // dialog.
   void SaveImage1Click();
+  // Shows how the filter meets its header's requirements and each stage's
+  // output peak over the frequency range shown, in a message box.
+  void MenuCheckClick();
   void ButtonDrawClick();
   void CheckBoxLevelClick();
   void CheckBoxLogClick();

@@ -144,9 +144,12 @@ TEST_F(FormMainTest, ControlsStandWhereTheWindowPutsThem) {
 
 TEST_F(FormMainTest, MenusHoldTheirItemsInOrder) {
   const QList<QAction*> menus = FormMain->menuBar()->actions();
-  ASSERT_EQ(menus.size(), 2);
+  ASSERT_EQ(menus.size(), 3);
   EXPECT_EQ(menus[0]->text(), QStringLiteral("File(&F)"));
   EXPECT_EQ(menus[1]->text(), QStringLiteral("Print(&P)"));
+  EXPECT_EQ(menus[2]->text(), QStringLiteral("表示(&V)"));
+  EXPECT_TRUE(FormMain->View1->actions().contains(FormMain->MenuCheck));
+  EXPECT_EQ(FormMain->MenuCheck->text(), QStringLiteral("仕様の検証(&C)…"));
   QStringList file, print;
   for (QAction* a : FormMain->File1->actions()) file << a->objectName() + "=" + a->text();
   for (QAction* a : FormMain->PrintP1->actions()) print << a->objectName() + "=" + a->text();
