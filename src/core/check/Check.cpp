@@ -23,17 +23,24 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double SearchReach = 1000.0;
 // Sweep points per decade, and at most this many in all (a view typed over
 // hundreds of decades gets a coarser sweep rather than a slow one).
-constexpr double PointsPerDecade = 256.0;
+constexpr double PointsPerDecade = 128.0;
+// Beyond a decade past the outermost band edges (and outside the view) the
+// sweep is sparser.
+constexpr double SparsePointsPerDecade = 32.0;
+constexpr double DenseReach = 100.0;
+// Points on either side of a resonance, within half its width.
+constexpr int ResonancePoints = 3;
 constexpr double MaxSweepPoints = 65536.0;
 // A linear axis that starts at 0 Hz is swept from this fraction of its end
 // (0 Hz itself is looked at separately).
 constexpr double LinearFloor = 1e-6;
-// The candidates refined for each extremum: the highest few on the sweep,
-// no further below the sweep's best than the window (dB; for delays a share
-// of the best).
+// The candidates refined for each extremum: the highest few by the
+// parabolas through the sweep's local maxima, while they come this close to
+// the best value found (dB; for delays a share of the largest on the sweep).
+// The parabolas are within far less than that of the true peaks.
 constexpr int RefinedCandidates = 4;
-constexpr double LevelWindowDb = 1.0;
-constexpr double DelayWindowShare = 0.05;
+constexpr double LevelWindowDb = 1e-3;
+constexpr double DelayWindowShare = 1e-4;
 // Half the step of the derivative's central differences in ln f, at most.
 constexpr double StencilStep = 1e-4;
 // The solvers stop when the bracket is this narrow, relative in f (which is
@@ -47,22 +54,29 @@ const double HalfPowerDb = -10.0 * std::log10(2.0);
 // NaN counts as lower than any number.
 bool Higher(double a, double b) { return a > b || (std::isnan(b) && !std::isnan(a)); }
 
-// The frequencies of the sweep, rising: a logarithmic grid and the points
-// that matter exactly (band edges, the stages' fo and fn, the ends of the
-// ranges).
-std::vector<double> SweepFrequencies(double low, double high, std::vector<double> exact) {
-  std::vector<double> f;
+// Logarithmically spaced points from low to high, both left out, at about
+// `perDecade` per decade (fewer over very wide ranges).
+void AddLogPoints(double low, double high, double perDecade, std::vector<double>& f) {
   const double decades = std::log10(high / low);
-  if (decades > 0.0) {
-    const double points = std::min(std::ceil(decades * PointsPerDecade), MaxSweepPoints);
-    const int n = static_cast<int>(points);
-    const double lnLow = std::log(low);
-    const double step = (std::log(high) - lnLow) / n;
-    f.reserve(static_cast<size_t>(n) + exact.size() + 1);
-    for (int i = 1; i < n; ++i) f.push_back(std::exp(lnLow + step * i));
-  }
-  f.push_back(low);
-  f.push_back(high);
+  if (!(decades > 0.0)) return;
+  const int n = static_cast<int>(std::min(std::ceil(decades * perDecade), MaxSweepPoints));
+  const double lnLow = std::log(low);
+  const double step = (std::log(high) - lnLow) / n;
+  for (int i = 1; i < n; ++i) f.push_back(std::exp(lnLow + step * i));
+}
+
+// The frequencies of the sweep, rising: a logarithmic grid, dense over
+// [denseLow, denseHigh] (the band edges and the view) and sparse beyond,
+// where the response only falls away, and the points that matter exactly
+// (band edges, the stages' fo and fn, the ends of the ranges).
+std::vector<double> SweepFrequencies(double low, double high, double denseLow, double denseHigh,
+                                     const std::vector<double>& exact) {
+  denseLow = std::clamp(denseLow, low, high);
+  denseHigh = std::clamp(denseHigh, denseLow, high);
+  std::vector<double> f{low, denseLow, denseHigh, high};
+  AddLogPoints(low, denseLow, SparsePointsPerDecade, f);
+  AddLogPoints(denseLow, denseHigh, PointsPerDecade, f);
+  AddLogPoints(denseHigh, high, SparsePointsPerDecade, f);
   for (double x : exact)
     if (x >= low && x <= high) f.push_back(x);
   std::sort(f.begin(), f.end());
@@ -85,6 +99,14 @@ void AddStageValues(const PreparedStage& stage, const std::vector<double>& f, bo
     for (size_t j = 0; j < count; ++j) sum[start + j] += out[j];
   }
 }
+
+// The sweep's frequencies with their logarithms, and which of them are a
+// stage's zero (a TZF's fn), where the level drops to ZeroGainLevel.
+struct Sweep {
+  std::vector<double> f;
+  std::vector<double> u;
+  std::vector<char> zero;
+};
 
 struct Extremum {
   double value = NaN;
@@ -111,6 +133,32 @@ IndexRange IndicesWithin(const std::vector<double>& f, double low, double high) 
 
 using Response = std::function<double(double)>;
 
+// A quantity to maximise: `exact` gives the figures reported; `search`, which
+// the solver evaluates many times, the same to within rounding, faster.
+struct Objective {
+  Response search;
+  Response exact;
+};
+
+// 10 log10 of the product of the stages' squared gains: CascadeSum's level
+// to within rounding, with one logarithm instead of one per stage.
+// CascadeSum itself where a partial product leaves the normal numbers.
+double ProductLevel(std::span<const PreparedStage> stages, double f) {
+  double product = 1.0;
+  for (const PreparedStage& stage : stages) {
+    product *= StageGainSq(stage, f);
+    if (!(product >= std::numeric_limits<double>::min() &&
+          product <= std::numeric_limits<double>::max())) [[unlikely]]
+      return CascadeSum(stages, f, true);
+  }
+  return std::log10(product) * 10.0;
+}
+
+Objective LevelOf(std::span<const PreparedStage> stages, double sign) {
+  return {[stages, sign](double f) { return sign * ProductLevel(stages, f); },
+          [stages, sign](double f) { return sign * CascadeSum(stages, f, true); }};
+}
+
 // The derivative of the response with respect to ln f at u = ln f, by the
 // five-point central difference (error of order h^4).
 double Slope(const Response& value, double u, double h) {
@@ -123,48 +171,88 @@ double Slope(const Response& value, double u, double h) {
 
 bool SolverDone(double a, double b) { return std::fabs(b - a) <= SolverTolerance; }
 
+// The sweep's local maximum at point i as the parabola through it and its
+// neighbours (in ln f) sees it: where it lies and how high.
+struct Vertex {
+  double u = 0.0;
+  double value = 0.0;
+};
+
+Vertex ParabolaVertex(const Sweep& sweep, const std::vector<double>& v, size_t i) {
+  const double u0 = sweep.u[i - 1];
+  const double u1 = sweep.u[i];
+  const double u2 = sweep.u[i + 1];
+  // Beside a zero the level is no parabola.
+  if (sweep.zero[i - 1] || sweep.zero[i + 1]) return {u1, v[i]};
+  const double d01 = (v[i] - v[i - 1]) / (u1 - u0);
+  const double d12 = (v[i + 1] - v[i]) / (u2 - u1);
+  const double curve = (d12 - d01) / (u2 - u0);
+  if (!(curve < 0.0)) return {u1, v[i]};
+  // v = v[i] + d01 (u - u1) + curve (u - u0)(u - u1), written around u1.
+  const double slope = d01 + curve * (u1 - u0);
+  const double du = std::clamp(-slope / (2 * curve), u0 - u1, u2 - u1);
+  return {u1 + du, v[i] + slope * du + curve * du * du};
+}
+
 // The maximum of the response near sweep point i, a local maximum of the
 // sweep: the root of its slope between the neighbours, when the slope
-// changes sign there; else the sweep point itself.
-Extremum RefineMaximum(const Response& value, const std::vector<double>& f,
-                       const std::vector<double>& v, size_t i) {
+// changes sign there; else the sweep point itself. The solver starts on a
+// narrow bracket around the parabola's vertex when that holds the root.
+Extremum RefineMaximum(const Objective& objective, const Sweep& sweep, const std::vector<double>& v,
+                       size_t i, const Vertex& vertex) {
+  const std::vector<double>& f = sweep.f;
   Extremum best{v[i], f[i]};
-  const double ua = std::log(f[i - 1]);
-  const double ub = std::log(f[i + 1]);
+  double ua = sweep.u[i - 1];
+  double ub = sweep.u[i + 1];
   const double h = std::clamp((ub - ua) / 8, 1e-7, StencilStep);
-  const auto slope = [&](double u) { return Slope(value, u, h); };
-  const double sa = slope(ua);
-  const double sb = slope(ub);
-  if (!(sa > 0.0 && sb < 0.0)) return best;
+  const auto slope = [&](double u) { return Slope(objective.search, u, h); };
+  const double near = (ub - ua) / 64;
+  double sa = slope(vertex.u - near);
+  double sb = slope(vertex.u + near);
+  if (sa > 0.0 && sb < 0.0) {
+    ua = vertex.u - near;
+    ub = vertex.u + near;
+  } else {
+    if (sa > 0.0)
+      ua = vertex.u - near;
+    else
+      sa = slope(ua);
+    if (sb < 0.0)
+      ub = vertex.u + near;
+    else
+      sb = slope(ub);
+    if (!(sa > 0.0 && sb < 0.0)) return best;
+  }
   std::uintmax_t iterations = SolverIterations;
   const auto [lo, hi] = boost::math::tools::toms748_solve(
       slope, ua, ub, sa, sb, [](double a, double b) { return SolverDone(a, b); }, iterations);
   const double fx = std::clamp(std::exp((lo + hi) / 2), f[i - 1], f[i + 1]);
-  const double vx = value(fx);
+  const double vx = objective.exact(fx);
   if (Higher(vx, best.value)) best = {vx, fx};
   return best;
 }
 
 // The largest value of the response over the sweep points [r.first, r.last]
-// and between them: the ends as they are, the highest local maxima of the
-// sweep refined.
-Extremum Maximum(const Response& value, const std::vector<double>& f, const std::vector<double>& v,
+// and between them: the ends as they are, and the local maxima of the sweep
+// refined, highest first by their parabolas, as long as a parabola comes
+// within `window` of the best refined value (at most RefinedCandidates).
+Extremum Maximum(const Objective& objective, const Sweep& sweep, const std::vector<double>& v,
                  IndexRange r, double window) {
+  const std::vector<double>& f = sweep.f;
   Extremum best;
   if (r.empty) return best;
   for (size_t i : {r.first, r.last})
     if (Higher(v[i], best.value)) best = {v[i], f[i]};
-  std::vector<size_t> peaks;
+  std::vector<std::pair<size_t, Vertex>> peaks;
   for (size_t i = r.first + 1; i < r.last; ++i)
-    if (v[i] > v[i - 1] && v[i] >= v[i + 1]) peaks.push_back(i);
-  if (peaks.empty()) return best;
-  std::sort(peaks.begin(), peaks.end(), [&](size_t a, size_t b) { return v[a] > v[b]; });
-  const double top = v[peaks.front()];
+    if (v[i] > v[i - 1] && v[i] >= v[i + 1]) peaks.push_back({i, ParabolaVertex(sweep, v, i)});
+  std::sort(peaks.begin(), peaks.end(),
+            [](const auto& a, const auto& b) { return a.second.value > b.second.value; });
   const size_t count = std::min<size_t>(peaks.size(), RefinedCandidates);
   for (size_t n = 0; n < count; ++n) {
-    const size_t i = peaks[n];
-    if (n > 0 && v[i] < top - window) break;
-    const Extremum e = RefineMaximum(value, f, v, i);
+    const auto& [i, vertex] = peaks[n];
+    if (vertex.value < best.value - window) break;
+    const Extremum e = RefineMaximum(objective, sweep, v, i, vertex);
     if (Higher(e.value, best.value)) best = e;
   }
   return best;
@@ -254,16 +342,35 @@ CheckReport CheckFilter(const Filter& filter, double freqStart, double freqEnd) 
   double viewLow = viewFromZero ? freqEnd * LinearFloor : std::min(freqStart, freqEnd);
   double viewHigh = freqEnd;
   if (!viewValid) viewLow = viewHigh = NaN;
-  for (const Stage& stage : filter.stages)
+  // Every stage's fo and fn, and around the fo of a stage with Q above 1
+  // points a fraction of its resonance's width apart, so that a peak
+  // narrower than the sweep's step is not missed.
+  for (const Stage& stage : filter.stages) {
     for (double x : {stage.fo, stage.fn})
       if (x > 0.0 && std::isfinite(x)) exact.push_back(x);
+    if (stage.fo > 0.0 && std::isfinite(stage.fo) && stage.q > 1.0 && std::isfinite(stage.q))
+      for (int j = -ResonancePoints; j <= ResonancePoints; ++j)
+        if (j != 0) exact.push_back(stage.fo * std::exp(j / (ResonancePoints * 2 * stage.q)));
+  }
   exact.push_back(viewLow);
   exact.push_back(viewHigh);
   double low = std::fmin(searchLow, viewLow);
   double high = std::fmax(searchHigh, viewHigh);
-  std::vector<double> f;
-  if (low > 0.0 && high >= low && std::isfinite(high)) f = SweepFrequencies(low, high, exact);
+  Sweep sweep;
+  if (low > 0.0 && high >= low && std::isfinite(high))
+    sweep.f = SweepFrequencies(low, high, std::fmin(searchLow * DenseReach, viewLow),
+                               std::fmax(searchHigh / DenseReach, viewHigh), exact);
+  const std::vector<double>& f = sweep.f;
   const size_t n = f.size();
+  sweep.u.resize(n);
+  sweep.zero.assign(n, 0);
+  for (size_t i = 0; i < n; ++i) sweep.u[i] = std::log(f[i]);
+  for (const PreparedStage& stage : stages)
+    if (stage.code == stagetypes::SecondOrderTzf::info.code) {
+      const double fn = stage.fo * std::sqrt(stage.z);
+      const IndexRange at = IndicesWithin(f, fn * (1 - 1e-12), fn * (1 + 1e-12));
+      for (size_t i = at.first; !at.empty && i <= at.last; ++i) sweep.zero[i] = 1;
+    }
   const IndexRange view = viewValid ? IndicesWithin(f, viewLow, viewHigh) : IndexRange{};
 
   // The nodes one after another: the cumulative level after stage k over
@@ -273,8 +380,7 @@ CheckReport CheckFilter(const Filter& filter, double freqStart, double freqEnd) 
   for (size_t k = 0; k < stages.size(); ++k) {
     AddStageValues(stages[k], f, true, 0, n, level);
     const auto node = all.first(k + 1);
-    const Response nodeLevel = [node](double x) { return CascadeSum(node, x, true); };
-    Extremum peak = Maximum(nodeLevel, f, level, view, LevelWindowDb);
+    Extremum peak = Maximum(LevelOf(node, 1.0), sweep, level, view, LevelWindowDb);
     if (viewFromZero) {
       const double atZero = CascadeSum(node, 0.0, true);
       if (Higher(atZero, peak.value)) peak = {atZero, 0.0};
@@ -287,7 +393,6 @@ CheckReport CheckFilter(const Filter& filter, double freqStart, double freqEnd) 
   if (!requirements) return report;
 
   const Response totalLevel = [all](double x) { return CascadeSum(all, x, true); };
-  const Response totalLoss = [all](double x) { return -CascadeSum(all, x, true); };
   std::vector<double> loss(n);
   for (size_t i = 0; i < n; ++i) loss[i] = -level[i];
   const auto within = [&](const FrequencyBand& band) {
@@ -297,6 +402,7 @@ CheckReport CheckFilter(const Filter& filter, double freqStart, double freqEnd) 
   // The pass bands: the largest attenuation and the largest delay.
   std::vector<double> delay(n, 0.0);
   const Response totalDelay = [all](double x) { return CascadeSum(all, x, false); };
+  const Objective delayObjective{totalDelay, totalDelay};
   Extremum worst;
   Extremum slowest;
   for (const FrequencyBand& band : requirements->passBands) {
@@ -304,10 +410,10 @@ CheckReport CheckFilter(const Filter& filter, double freqStart, double freqEnd) 
     if (r.empty) continue;
     for (const PreparedStage& stage : stages)
       AddStageValues(stage, f, false, r.first, r.last + 1, delay);
-    const Extremum e = Maximum(totalLoss, f, loss, r, LevelWindowDb);
+    const Extremum e = Maximum(LevelOf(all, -1.0), sweep, loss, r, LevelWindowDb);
     if (Higher(e.value, worst.value)) worst = e;
     const double top = *std::max_element(delay.begin() + r.first, delay.begin() + r.last + 1);
-    const Extremum d = Maximum(totalDelay, f, delay, r, std::fabs(top) * DelayWindowShare);
+    const Extremum d = Maximum(delayObjective, sweep, delay, r, std::fabs(top) * DelayWindowShare);
     if (Higher(d.value, slowest.value)) slowest = d;
   }
   report.passWorstAttenuationDb = worst.value;
@@ -319,7 +425,7 @@ CheckReport CheckFilter(const Filter& filter, double freqStart, double freqEnd) 
   // The stop bands: the least attenuation is the highest level.
   Extremum leak;
   for (const FrequencyBand& band : requirements->stopBands) {
-    const Extremum e = Maximum(totalLevel, f, level, within(band), LevelWindowDb);
+    const Extremum e = Maximum(LevelOf(all, 1.0), sweep, level, within(band), LevelWindowDb);
     if (Higher(e.value, leak.value)) leak = e;
   }
   report.stopLeastAttenuationDb = -leak.value;
