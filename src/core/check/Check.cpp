@@ -21,16 +21,17 @@ namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 // The bands are searched this far beyond their outermost edges.
 constexpr double SearchReach = 1000.0;
-// Sweep points per decade, and at most this many in all (a view typed over
-// hundreds of decades gets a coarser sweep rather than a slow one).
+// Sweep points per decade. Beyond a decade past the outermost band edges
+// (and outside the view) the sweep is sparser: the search range reaches
+// DenseReach times further.
 constexpr double PointsPerDecade = 128.0;
-// Beyond a decade past the outermost band edges (and outside the view) the
-// sweep is sparser.
 constexpr double SparsePointsPerDecade = 32.0;
 constexpr double DenseReach = 100.0;
+// At most this many points per stretch: a view typed over hundreds of
+// decades gets a coarser sweep rather than a slow one.
+constexpr double MaxSweepPoints = 65536.0;
 // Points on either side of a resonance, within half its width.
 constexpr int ResonancePoints = 3;
-constexpr double MaxSweepPoints = 65536.0;
 // A linear axis that starts at 0 Hz is swept from this fraction of its end
 // (0 Hz itself is looked at separately).
 constexpr double LinearFloor = 1e-6;
@@ -41,6 +42,10 @@ constexpr double LinearFloor = 1e-6;
 constexpr int RefinedCandidates = 4;
 constexpr double LevelWindowDb = 1e-3;
 constexpr double DelayWindowShare = 1e-4;
+// Local maxima of the sweep further below its highest point than this many
+// windows (3 dB for levels) are not candidates: the sweep, with its points
+// around every resonance, is never that far below a peak it passes.
+constexpr double CandidateReach = 3000.0;
 // Half the step of the derivative's central differences in ln f, at most.
 constexpr double StencilStep = 1e-4;
 // The solvers stop when the bracket is this narrow, relative in f (which is
@@ -243,9 +248,15 @@ Extremum Maximum(const Objective& objective, const Sweep& sweep, const std::vect
   if (r.empty) return best;
   for (size_t i : {r.first, r.last})
     if (Higher(v[i], best.value)) best = {v[i], f[i]};
+  // Local maxima far below the sweep's highest point cannot win.
+  double top = best.value;
+  for (size_t i = r.first + 1; i < r.last; ++i)
+    if (Higher(v[i], top)) top = v[i];
+  const double reach = top - std::max(window * CandidateReach, 0.0);
   std::vector<std::pair<size_t, Vertex>> peaks;
   for (size_t i = r.first + 1; i < r.last; ++i)
-    if (v[i] > v[i - 1] && v[i] >= v[i + 1]) peaks.push_back({i, ParabolaVertex(sweep, v, i)});
+    if (v[i] > v[i - 1] && v[i] >= v[i + 1] && v[i] >= reach)
+      peaks.push_back({i, ParabolaVertex(sweep, v, i)});
   std::sort(peaks.begin(), peaks.end(),
             [](const auto& a, const auto& b) { return a.second.value > b.second.value; });
   const size_t count = std::min<size_t>(peaks.size(), RefinedCandidates);
@@ -293,12 +304,13 @@ std::string Number(double value) {
 }
 
 // A frequency or a delay in engineering form with its unit: "1.000kHz",
-// "100.000 Hz", "2.500ms".
-// FormatEng's blank prefix letter separates the number from the unit.
+// "100.000 Hz" (FormatEng's blank prefix letter is the space), "2.500ms".
 QString EngWithUnit(double value, const QString& unit) {
   return FormatEng(value, 1, 3, Padding::None) + unit;
 }
 
+// Levels in dB as fixed-point numbers, the margins and the stage rows with
+// their sign always shown.
 QString Decibels(double value) { return FormatFixed(value, 1, 3, Padding::None) + " dB"; }
 
 QString SignedDecibels(double value, int decimals) {

@@ -98,18 +98,35 @@ TEST(Check, MinimumOrderMeetsTheStopBandAndOneLessDoesNot) {
   }
 }
 
-TEST(Check, SecondOrderLowPassPeak) {
-  for (double q : {0.8, 1.0, 2.0, 5.0, 20.0, 60.0}) {
-    SCOPED_TRACE(q);
-    const double fo = 1234.5;
-    const Filter filter = FilterOf({{3, 1, fo, q, 0}});
-    const CheckReport r = CheckFilter(filter, 10, 100e3);
+TEST(Check, SingleStagePeaks) {
+  // A 2nd-Ord LPF with Q > 1/sqrt 2 peaks at 20 log10(Q / sqrt(1 - 1/(4Q^2)))
+  // dB at fo sqrt(1 - 1/(2Q^2)); the HPF as high at fo / sqrt(...); a BPF
+  // peaks at H exactly at fo.
+  const double fo = 1234.5;
+  const auto lowPassDb = [](double q) {
+    return 20 * std::log10(q / std::sqrt(1 - 1 / (4 * q * q)));
+  };
+  const auto shift = [](double q) { return std::sqrt(1 - 1 / (2 * q * q)); };
+  const struct {
+    int type;
+    double h;
+    double q;
+    double peakDb;
+    double peakHz;
+  } cases[] = {
+      {3, 1, 0.8, lowPassDb(0.8), fo * shift(0.8)}, {3, 1, 1, lowPassDb(1), fo * shift(1)},
+      {3, 1, 2, lowPassDb(2), fo * shift(2)},       {3, 1, 5, lowPassDb(5), fo * shift(5)},
+      {3, 1, 20, lowPassDb(20), fo * shift(20)},    {3, 1, 60, lowPassDb(60), fo * shift(60)},
+      {4, 1, 1.5, lowPassDb(1.5), fo / shift(1.5)}, {4, 1, 30, lowPassDb(30), fo / shift(30)},
+      {5, 2, 0.3, 20 * std::log10(2.0), fo},        {5, 0.5, 40, 20 * std::log10(0.5), fo},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " Q " << c.q);
+    const CheckReport r = CheckFilter(FilterOf({{double(c.type), c.h, fo, c.q, 0}}), 10, 100e3);
     ASSERT_EQ(r.stagePeaks.size(), 1u);
-    const double peakDb = 20 * std::log10(q / std::sqrt(1 - 1 / (4 * q * q)));
-    const double peakHz = fo * std::sqrt(1 - 1 / (2 * q * q));
-    EXPECT_NEAR(r.stagePeaks[0].levelDb, peakDb, 1e-9);
-    EXPECT_TRUE(NearlyEqual(r.stagePeaks[0].frequencyHz, peakHz, 1e-9))
-        << r.stagePeaks[0].frequencyHz << " " << peakHz;
+    EXPECT_NEAR(r.stagePeaks[0].levelDb, c.peakDb, 1e-9);
+    EXPECT_TRUE(NearlyEqual(r.stagePeaks[0].frequencyHz, c.peakHz, 1e-9))
+        << r.stagePeaks[0].frequencyHz << " " << c.peakHz;
     EXPECT_EQ(r.firstToClip, 1);
     EXPECT_FALSE(r.stated);
   }
