@@ -26,8 +26,11 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <cctype>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -359,6 +362,9 @@ TEST_F(KestoPlotTest, UsageErrorsNameTheOptionAndWriteNothing) {
       {{QStringLiteral("--select"), QStringLiteral("4")}, QStringLiteral("--select: ")},
       {{QStringLiteral("--colour")}, QStringLiteral("不明なオプションです: --colour")},
       {{QStringLiteral("--dmax")}, QStringLiteral("--dmax: ")},
+      // The report takes standard output.
+      {{QStringLiteral("--report"), QStringLiteral("--csv"), QStringLiteral("-")},
+       QStringLiteral("--report ")},
   };
   const QString png = Output(QStringLiteral("out.png"));
   for (const Case& c : cases) {
@@ -492,12 +498,109 @@ TEST_F(KestoPlotTest, HelpIsJapaneseAndNamesEveryOptionAndExitCode) {
   const QString help = QString::fromUtf8(run.out);
   EXPECT_TRUE(help.startsWith(QStringLiteral("使い方: kesto-plot")));
   for (const char* option :
-       {"-o,",        "--csv",      "--at",     "--delay",   "--linear", "--mode",     "total",
-        "cumulative", "individual", "--select", "--fmin",    "--fmax",   "--lmin",     "--lmax",
-        "--dmin",     "--dmax",     "--help",   "--version", "--mask",   "終了コード", "  0  ",
-        "  1  ",      "  2  ",      "  3  ",    "  4  "})
+       {"-o,",        "--csv",      "--at",     "--delay",   "--linear", "--mode",   "total",
+        "cumulative", "individual", "--select", "--fmin",    "--fmax",   "--lmin",   "--lmax",
+        "--dmin",     "--dmax",     "--help",   "--version", "--mask",   "--report", "終了コード",
+        "  0  ",      "  1  ",      "  2  ",    "  3  ",     "  4  ",    "  5  "})
     EXPECT_TRUE(help.contains(QString::fromUtf8(option))) << option;
   EXPECT_EQ(RunKestoPlotProcess({QStringLiteral("-h")}).out, run.out);
+}
+
+namespace {
+
+// The lines of a --report: "name value", names of lower-case letters, digits
+// and "_", every value a word or a number that reads back completely.
+QList<std::pair<QString, QString>> ReportPairs(const QByteArray& text) {
+  QList<std::pair<QString, QString>> pairs;
+  EXPECT_TRUE(text.endsWith('\n'));
+  for (const QByteArray& line : text.split('\n')) {
+    if (line.isEmpty()) continue;
+    const QList<QByteArray> fields = line.split(' ');
+    EXPECT_EQ(fields.size(), 2) << line.toStdString();
+    if (fields.size() != 2) continue;
+    for (char c : fields[0])
+      EXPECT_TRUE(std::islower(c) || std::isdigit(c) || c == '_') << line.toStdString();
+    pairs.append({QString::fromLatin1(fields[0]), QString::fromLatin1(fields[1])});
+  }
+  return pairs;
+}
+
+QString ReportValue(const QList<std::pair<QString, QString>>& pairs, const QString& name) {
+  for (const auto& [n, v] : pairs)
+    if (n == name) return v;
+  return {};
+}
+
+}  // namespace
+
+TEST(KestoPlotReport, ExitStatusSaysWhetherTheHeaderIsMet) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  // The example's own header: As is the attenuation at 2 kHz exactly. Asking
+  // for 40 dB there it falls short; the equaliser's header asks for nothing.
+  const QString met = Example("butterworth-lpf5-1kHz.csv");
+  QByteArray text = ReadBytes(met);
+  text.replace("30.1072386539177,2", "40,2");
+  const QString notMet = folder.filePath(QStringLiteral("as40.csv"));
+  ASSERT_TRUE(WriteBytes(notMet, text));
+  const QString missing = Example("allpass-delay-equalizer-for-lpf5-1kHz.csv");
+  const struct {
+    QString file;
+    int exit;
+    const char* requirements;
+    const char* verdict;
+  } cases[] = {
+      {met, 0, "stated", "yes"},
+      {notMet, 5, "stated", "no"},
+      {missing, 5, "missing", "no"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    const PlotRunResult run = RunKestoPlotProcess({c.file, QStringLiteral("--report")});
+    EXPECT_EQ(run.exitCode, c.exit) << run.err.toStdString();
+    const auto pairs = ReportPairs(run.out);
+    ASSERT_FALSE(pairs.isEmpty());
+    EXPECT_EQ(pairs.front().first, QStringLiteral("requirements"));
+    EXPECT_EQ(pairs.front().second, QLatin1String(c.requirements));
+    EXPECT_EQ(pairs.back().first, QStringLiteral("met"));
+    EXPECT_EQ(pairs.back().second, QLatin1String(c.verdict));
+    for (const auto& [name, value] : pairs) {
+      if (name == u"requirements" || name == u"met") continue;
+      bool ok = false;
+      value.toDouble(&ok);
+      EXPECT_TRUE(ok) << name.toStdString() << " " << value.toStdString();
+    }
+    if (c.requirements == std::string("missing")) {
+      EXPECT_TRUE(run.err.startsWith(QStringLiteral("kesto-plot: ") + c.file +
+                                     QStringLiteral(": ヘッダに仕様")))
+          << run.err.toStdString();
+      EXPECT_EQ(run.err.count(u'\n'), 1);
+    } else {
+      EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+      EXPECT_NEAR(ReportValue(pairs, QStringLiteral("half_power_frequency_hz")).toDouble(), 1000,
+                  1e-6);
+    }
+  }
+  EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files) ==
+              QStringList{QStringLiteral("as40.csv")});
+}
+
+TEST(KestoPlotReport, HeadroomOverTheRangeShownAndThePictureToo) {
+  // The first stage, a first-order low-pass, peaks at the left end of the
+  // frequency axis: the fitted one, or --fmin.
+  QTemporaryDir folder;
+  const QString file = Example("butterworth-lpf5-1kHz.csv");
+  const QString png = folder.filePath(QStringLiteral("lpf.png"));
+  const PlotRunResult fitted = RunKestoPlotProcess({file, QStringLiteral("--report")});
+  const PlotRunResult typed =
+      RunKestoPlotProcess({file, QStringLiteral("--report"), QStringLiteral("--fmin"),
+                           QStringLiteral("20"), QStringLiteral("-o"), png});
+  EXPECT_EQ(typed.exitCode, 0) << typed.err.toStdString();
+  EXPECT_EQ(ReportValue(ReportPairs(fitted.out), QStringLiteral("stage_1_peak_frequency_hz")),
+            QStringLiteral("100"));
+  EXPECT_EQ(ReportValue(ReportPairs(typed.out), QStringLiteral("stage_1_peak_frequency_hz")),
+            QStringLiteral("20"));
+  EXPECT_FALSE(ReadPicture(png).isNull());
 }
 
 TEST_F(KestoPlotTest, InstallPutsTheProgramsTheMenuEntryAndTheExamplesInPlace) {

@@ -589,7 +589,8 @@ void RandomSession::ChooseFromMenuByMouse(int menuIndex) {
 
 void RandomSession::ChooseFromMenuByKeys() {
   Activate(FormMain);
-  static const QList<QPair<int, QString>> menus = {{Qt::Key_F, "File1"}, {Qt::Key_P, "PrintP1"}};
+  static const QList<QPair<int, QString>> menus = {
+      {Qt::Key_F, "File1"}, {Qt::Key_P, "PrintP1"}, {Qt::Key_V, "View1"}};
   const auto& menu = Pick(menus);
   SendKey(FormMain, menu.first, QString(), Qt::AltModifier);
   QWidget* popup = QApplication::activePopupWidget();

@@ -29,8 +29,8 @@ bool TakesValue(const QString& name) {
 }
 
 bool IsFlag(const QString& name) {
-  return name == u"--delay" || name == u"--linear" || name == u"--mask" || name == u"-h" ||
-         name == u"--help" || name == u"--version";
+  return name == u"--delay" || name == u"--linear" || name == u"--mask" || name == u"--report" ||
+         name == u"-h" || name == u"--help" || name == u"--version";
 }
 
 // Applies one option with its value; returns the error text, empty when the
@@ -99,6 +99,8 @@ void TakeFlag(PlotOptions& options, const QString& name) {
     options.linear = true;
   else if (name == u"--mask")
     options.mask = true;
+  else if (name == u"--report")
+    options.report = true;
   else if (name == u"-h" || name == u"--help")
     options.help = true;
   else if (name == u"--version")
@@ -184,6 +186,9 @@ ParsedPlotOptions ParsePlotOptions(const QStringList& arguments) {
     error = QStringLiteral("伝達関数ファイルが指定されていません");
   if (error.isEmpty() && options.imagePath == u"-" && options.csvPath == u"-")
     error = QStringLiteral("-o と --csv の両方に標準出力 (-) は指定できません");
+  if (error.isEmpty() && options.report && (options.imagePath == u"-" || options.csvPath == u"-"))
+    error = QStringLiteral(
+        "--report は標準出力に書くため、-o と --csv には標準出力 (-) を指定できません");
   result.error = error;
   return result;
 }
@@ -225,11 +230,17 @@ QString PlotHelpText() {
              "      --at 周波数        CSV の行の周波数 (Hz)。\";\" で区切るか --at を繰り返す。\n"
              "                         \",\" は使えません (ボックスの書き方では桁区切りのため)。\n"
              "                         省略すると、グラフの各列の周波数 (697 行)\n"
+             "      --report           ヘッダの仕様 (形式、fc|fo、fb、Ap、As、Ws) に対する検証\n"
+             "                         (通過域と阻止域の余裕、-3 dB 周波数、通過域の最大群遅延、\n"
+             "                         各段の出力の最大値) を \"名前 値\" の行で標準出力に書く。\n"
+             "                         周波数は Hz、レベルは dB。満たせば 0、満たさないか\n"
+             "                         仕様が揃っていなければ 5 で終了します\n"
              "  出力を指定しないときは、読み込みと描画だけを行い、結果を終了コードで返します。\n"
              "  例: kesto-plot lpf.csv -o lpf.png --csv lpf-data.csv\n"
              "      kesto-plot lpf.csv -o lpf.svg --size 1200x680\n"
              "      kesto-plot lpf.csv -o - --format pdf > lpf.pdf\n"
              "      kesto-plot lpf.csv --csv - --at \"100;1k;2.5k\" --at 10k\n"
+             "      kesto-plot lpf.csv --report\n"
              "\n"
              "表示 (省略時は主画面の起動時と同じ: "
              "振幅表示、Log目盛、中間特性表示、総合特性を選択):\n"
@@ -238,9 +249,9 @@ QString PlotHelpText() {
              "      --mode 表示        total (総合特性のみ)、cumulative (中間特性表示)、\n"
              "                         individual (個別特性表示)\n"
              "      --select K         K 段目の曲線を選んで太く描く (0 は総合特性)\n"
-             "      --mask             仕様マスクを描く: 見出しの Ap、As、Ws と周波数から、\n"
+             "      --mask             仕様マスクを描く: ヘッダの Ap、As、Ws と周波数から、\n"
              "                         通過域の -Ap より下と阻止域の -As より上を塗る\n"
-             "                         (振幅表示のみ。見出しがそろっていなければ何も描かない)\n"
+             "                         (振幅表示のみ。ヘッダの仕様が揃っていなければ何も描かない)\n"
              "  例: kesto-plot lpf.csv -o lpf.png --delay --linear --mode individual --select 2\n"
              "      kesto-plot lpf.csv -o lpf-mask.png --mask --mode total\n"
              "\n"
@@ -272,6 +283,7 @@ QString PlotHelpText() {
              "  3  浮動小数点数のエラー: 軸の自動調整で起きたときは何も書きません。描画中なら\n"
              "     途中までのグラフを、CSV の計算中ならその行の前までを書きます\n"
              "  4  出力ファイルを書けない\n"
+             "  5  --report: ヘッダの仕様を満たさない、または仕様が揃っていない\n"
              "  いくつも起きたときは大きい方の値を返します。\n")
       .arg(MinImageSide)
       .arg(MaxImageSide);

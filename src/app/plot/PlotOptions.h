@@ -19,6 +19,7 @@ enum PlotExitCode : int {
   ExitUsageError = 2,       // unknown option, missing or unreadable value, output over FILE
   ExitArithmeticError = 3,  // floating-point error while fitting, drawing or computing data
   ExitWriteError = 4,       // an output file could not be written
+  ExitNotMet = 5,           // --report: the header's requirements are not met, or not stated
 };
 
 // What the command line asks for. The limit texts go into the axis boxes
@@ -44,6 +45,7 @@ struct PlotOptions {
   std::optional<QString> delayMin;   // --dmin
   std::optional<QString> delayMax;   // --dmax
   QList<double> at;                  // --at: data frequencies in Hz; empty = plot columns
+  bool report = false;               // --report: the check against the header on standard output
   bool help = false;
   bool version = false;
 };

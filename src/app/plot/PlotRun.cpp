@@ -2,6 +2,7 @@
 
 #include "app/plot/PlotOptions.h"
 #include "app/plot/ResponseCsv.h"
+#include "core/check/Check.h"
 #include "core/document/TransferFile.h"
 #include "core/text/ErrorReport.h"
 #include "core/workspace/ExportGraph.h"
@@ -204,6 +205,27 @@ int RunKestoPlot(const QStringList& arguments, QIODevice& out, QIODevice& err) {
                                      : QStringLiteral("データを %1 行まで書きました").arg(rows);
       messages.About(OutputName(options.csvPath),
                      QStringLiteral("計算が途中で終わりました。") + what);
+    }
+  }
+
+  if (options.report) {
+    // Over the frequency range the picture shows: the fitted axes, or
+    // --fmin and --fmax.
+    try {
+      const CheckReport report = CheckFilter(workspace.filter, workspace.graph.view.freqStart,
+                                             workspace.graph.view.freqEnd);
+      const QByteArray lines = QByteArray::fromStdString(ReportLines(report));
+      if (out.write(lines) != lines.size()) {
+        messages.About(OutputName(QStringLiteral("-")), WriteErrorMessage);
+        status = std::max<int>(status, ExitWriteError);
+      }
+      if (!report.stated)
+        messages.About(path, QStringLiteral("ヘッダに仕様（形式・周波数・Ap・As・Ws）が揃って"
+                                            "いないため、満たすかどうかは判定できません"));
+      if (!report.met) status = std::max<int>(status, ExitNotMet);
+    } catch (const std::exception& error) {
+      messages.About(path, ErrorReportText(QString::fromUtf8(error.what())));
+      status = std::max<int>(status, ExitArithmeticError);
     }
   }
   return status;

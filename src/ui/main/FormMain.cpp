@@ -1,5 +1,6 @@
 #include "ui/main/FormMain.h"
 
+#include "core/check/Check.h"
 #include "core/document/TransferFile.h"
 #include "core/io/SafeSave.h"
 #include "core/plot/AutoScale.h"
@@ -268,6 +269,7 @@ void TFormMain::BuildMenu() {
   SaveImage1 = item(PrintP1, "SaveImage1", QStringLiteral("画像ファイルに保存(&S)…"));
   MenuMask = item(View1, "MenuMask", QStringLiteral("仕様マスク(&M)"));
   MenuMask->setCheckable(true);
+  MenuCheck = item(View1, "MenuCheck", QStringLiteral("仕様の検証(&C)…"));
   Connect(Load1, &QAction::triggered, this, [this] { Load1Click(); });
   Connect(Save1, &QAction::triggered, this, [this] { Save1Click(); });
   Connect(Edit1, &QAction::triggered, this, [this] { Edit1Click(); });
@@ -278,6 +280,7 @@ void TFormMain::BuildMenu() {
   // Like the switches, the item redraws also when the program sets it (the
   // options file restores it that way).
   Connect(MenuMask, &QAction::toggled, this, [this] { RedrawGraph(); });
+  Connect(MenuCheck, &QAction::triggered, this, [this] { MenuCheckClick(); });
 }
 
 void TFormMain::BuildDialogs() {
@@ -548,6 +551,14 @@ void TFormMain::Exit1Click() { close(); }
 void TFormMain::ButtonExitClick() { close(); }
 void TFormMain::Print1Click() { PrintGraph(ImageGraph->canvas().image()); }
 void TFormMain::Copy1Click() { CopyGraph(ImageGraph->canvas().image()); }
+
+void TFormMain::MenuCheckClick() {
+  // Over the range of the last redraw. An arithmetic error goes to the
+  // general error report, as in every handler.
+  const PlotView& view = workspace().graph.view;
+  const CheckReport report = CheckFilter(workspace().filter, view.freqStart, view.freqEnd);
+  MessageDlgCentered(ReportMessage(report), MsgInformation, MbOk, this);
+}
 
 void TFormMain::SaveImage1Click() {
   BuildDialogs();

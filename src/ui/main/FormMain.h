@@ -75,6 +75,7 @@ class TFormMain : public QMainWindow {
   QAction* SaveImage1;
   // 表示 → 仕様マスク: the header's forbidden regions on the level view.
   QAction* MenuMask;
+  QAction* MenuCheck;
   // Made by BuildDialogs on first use; null until then.
   QFileDialog* OpenDialog1 = nullptr;
   QFileDialog* SaveDialog1 = nullptr;
@@ -111,6 +112,9 @@ class TFormMain : public QMainWindow {
   // Writes the graph as shown into a PNG, SVG or PDF file chosen in a save
   // dialog.
   void SaveImage1Click();
+  // Shows how the filter meets its header's requirements and each stage's
+  // output peak over the frequency range shown, in a message box.
+  void MenuCheckClick();
   void ButtonDrawClick();
   void CheckBoxLevelClick();
   void CheckBoxLogClick();

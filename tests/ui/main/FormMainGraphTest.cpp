@@ -2,6 +2,7 @@
 #include "ui/main/Windows.h"
 
 #include "TestSupport.h"
+#include "core/check/Check.h"
 #include "core/plot/Mask.h"
 #include "ui/WindowsTestSupport.h"
 #include "ui/platform/Window.h"
@@ -59,6 +60,40 @@ TEST_F(FormMainGraphTest, AnArithmeticErrorInARedrawIsReportedAndTheProgramGoesO
   FormMain->ButtonDraw->click();
   EXPECT_EQ(recorder.boxes().size(), 1);
   EXPECT_EQ(view().levelMax, 20.0);
+}
+
+TEST_F(FormMainGraphTest, CheckReportsOverTheRangeShown) {
+  MessageBoxRecorder recorder;
+  filter().stages = {{3, 1, 1000, 2, 0}};
+  FormMain->ButtonDraw->click();
+  FormMain->MenuCheck->trigger();
+  ASSERT_EQ(recorder.boxes().size(), 1);
+  const MessageBoxRequest& box = recorder.boxes()[0];
+  EXPECT_EQ(box.caption, QStringLiteral("情報"));
+  EXPECT_EQ(box.icon, BoxIcon::Information);
+  EXPECT_EQ(box.buttonTexts.size(), 1);
+  EXPECT_EQ(box.owner, FormMain);
+  // The header states nothing; the stage's peak is still given.
+  EXPECT_EQ(box.text, ReportMessage(CheckFilter(filter(), 100, 10e3)));
+  EXPECT_TRUE(box.text.contains(QStringLiteral("段1: 出力最大 +6.30 dB @ 935.414 Hz")))
+      << box.text.toStdString();
+
+  // Below the peak the node is highest at the right end of the axis.
+  FormMain->EditEf->setText(QStringLiteral("500"));
+  FormMain->ButtonDraw->click();
+  FormMain->MenuCheck->trigger();
+  ASSERT_EQ(recorder.boxes().size(), 2);
+  EXPECT_TRUE(recorder.boxes()[1].text.contains(QStringLiteral(" @ 500.000 Hz")))
+      << recorder.boxes()[1].text.toStdString();
+}
+
+TEST_F(FormMainGraphTest, CheckOfAStageThatCannotBeEvaluatedIsAnArithmeticError) {
+  MessageBoxRecorder recorder;
+  filter().stages = {{3, 1, 0, 1, 0}};
+  FormMain->MenuCheck->trigger();
+  ASSERT_EQ(recorder.boxes().size(), 1);
+  EXPECT_EQ(recorder.boxes()[0].text, QStringLiteral("0 による浮動小数点数除算."));
+  EXPECT_EQ(recorder.boxes()[0].icon, BoxIcon::Stop);
 }
 
 TEST_F(FormMainGraphTest, EnterInAnAxisBoxRedrawsAndDownDoesNot) {

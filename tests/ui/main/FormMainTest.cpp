@@ -157,6 +157,8 @@ TEST_F(FormMainTest, MenusHoldTheirItemsInOrder) {
   EXPECT_EQ(view[0]->text(), QStringLiteral("仕様マスク(&M)"));
   EXPECT_TRUE(view[0]->isCheckable());
   EXPECT_FALSE(view[0]->isChecked());
+  EXPECT_TRUE(view.contains(FormMain->MenuCheck));
+  EXPECT_EQ(FormMain->MenuCheck->text(), QStringLiteral("仕様の検証(&C)…"));
   QStringList file, print;
   for (QAction* a : FormMain->File1->actions()) file << a->objectName() + "=" + a->text();
   for (QAction* a : FormMain->PrintP1->actions()) print << a->objectName() + "=" + a->text();

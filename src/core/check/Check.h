@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/document/Filter.h"
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+// How a filter measures up to what its header asks (see Requirements.h), and
+// how much headroom each node of the cascade leaves. Every figure comes from
+// the closed-form stage responses: a dense logarithmic sweep finds the
+// candidates, a bracketed solver pins each one down to about 1e-12 relative
+// in frequency, so frequencies are exact to 1e-9 relative and levels to 1e-9
+// dB, whatever the plot's resolution.
+//
+// The bands of the header reach down to 0 Hz or up without end; they are
+// searched within three decades beyond the outermost band edges: from the
+// lowest edge / 1000 to the highest edge * 1000.
+
+// The rounding a margin may show below 0 and still count as met, dB: the
+// precision the levels are found to.
+constexpr double MarginToleranceDb = 1e-9;
+
+// The output level of one node: the cumulative response after stage k.
+struct StagePeak {
+  double levelDb = 0.0;      // the largest level over the range, dB
+  double frequencyHz = 0.0;  // where it is reached
+};
+
+struct CheckReport {
+  // Whether the header states complete requirements; the band figures below
+  // are meaningful only then.
+  bool stated = false;
+  // The largest attenuation (minus the total level) over the pass bands.
+  double passWorstAttenuationDb = 0.0;
+  double passWorstFrequencyHz = 0.0;
+  double passMarginDb = 0.0;  // Ap - worst attenuation; >= 0 is met
+  // The least attenuation over the stop bands.
+  double stopLeastAttenuationDb = 0.0;
+  double stopLeastFrequencyHz = 0.0;
+  double stopMarginDb = 0.0;  // least attenuation - As; >= 0 is met
+  // The half-power frequencies, rising: where the total level crosses
+  // -10 log10 2 = -3.0103 dB (a Butterworth designed with Ap = 10 log10 2 dB
+  // crosses it exactly at fc), within the searched range.
+  std::vector<double> halfPowerHz;
+  // The largest total group delay over the pass bands, seconds.
+  double passMaxDelayS = 0.0;
+  double passMaxDelayFrequencyHz = 0.0;
+  // Stated and both margins >= 0, within MarginToleranceDb: a design that
+  // just reaches Ap and As (a Butterworth edge, an equiripple band) lands a
+  // few units of the last digit either side of 0 and counts as met.
+  bool met = false;
+
+  // One per stage, in cascade order, over the range given to CheckFilter.
+  std::vector<StagePeak> stagePeaks;
+  // 1-based number of the stage whose node peaks highest (the first of
+  // equals): the one that clips first. 0 for a filter without stages.
+  int firstToClip = 0;
+};
+
+// Checks the filter. freqStart < freqEnd is the frequency range shown (Hz),
+// over which the node peaks are sought; freqStart may be 0 on a linear axis.
+// A stage that cannot be evaluated raises FloatError.
+CheckReport CheckFilter(const Filter& filter, double freqStart, double freqEnd);
+
+// The report as plain ASCII lines "name value": numbers as the shortest text
+// that reads back exactly, frequencies in Hz, levels in dB, delays in s.
+std::string ReportLines(const CheckReport& report);
+
+// The report as the window shows it, in Japanese.
+QString ReportMessage(const CheckReport& report);
+
+// The Japanese line about a header without complete requirements.
+extern const QString RequirementsMissingMessage;
