@@ -52,7 +52,7 @@ class Canvas {
   // Line from the current point to (x, y), which is not drawn and becomes the
   // current point.
   void LineTo(int x, int y) {
-    if (penWidth_ == 1 && penMode_ == PenMode::Copy && (x - curX_ == 1 || x - curX_ == -1))
+    if (penWidth_ <= 2 && penMode_ == PenMode::Copy && (x - curX_ == 1 || x - curX_ == -1))
       if (StepToNextColumn(x, y)) return;
     DrawLine(x, y);
   }
@@ -115,14 +115,16 @@ class Canvas {
     return {pixels_.bits, pixels_.stride, pixels_.width, pixels_.height, ColorWordToRgb(penColor_)};
   }
   void TakePixels();
-  // A thin line in copy mode to the next or previous column: drawn when both
-  // ends lie in the bitmap (true), else left to DrawLine.
+  // A line of a one- or two-pixel pen in copy mode to the next or previous
+  // column: drawn when it and its second pixels lie in the bitmap (true),
+  // else left to DrawLine.
   bool StepToNextColumn(int x, int y) {
     const PixelAccess access = Access();
     const int x0 = curX_;
     const int y0 = curY_;
-    if (x0 < 0 || y0 < 0 || x0 >= access.width || y0 >= access.height || x < 0 || y < 0 ||
-        x >= access.width || y >= access.height)
+    const int more = penWidth_ - 1;  // the second pixels' reach, right or down
+    if (x0 < 0 || y0 < 0 || x0 + more >= access.width || y0 + more >= access.height || x < 0 ||
+        y < 0 || x + more >= access.width || y + more >= access.height)
       return false;
     curX_ = x;
     curY_ = y;
@@ -130,19 +132,23 @@ class Canvas {
     // Bresenham's pixels in closed form. Of n = |dy| rows the first
     // n / 2 + 1 (n even) or (n + 1) / 2 (n odd) stay in the first column and
     // the rest, end pixel left out, are in the second. Mostly a curve moves
-    // by a row at most, and the walk's one pixel is its start.
+    // by a row at most, and the walk's one pixel is its start. A two-pixel
+    // pen adds the pixel below (the line runs along the row) or to the right
+    // of each.
     const int n = y < y0 ? y0 - y : y - y0;
     wideAlongY_ = n <= 1;
+    const qsizetype second = more == 0 ? 0 : wideAlongY_ ? access.stride : 1;
     QRgb* pixel = access.bits + y0 * access.stride + x0;
     if (n <= 1) [[likely]] {
-      *pixel = access.penRgb;
+      pixel[0] = access.penRgb;
+      pixel[second] = access.penRgb;
       return true;
     }
     const qsizetype down = y < y0 ? -access.stride : access.stride;
     const int first = n % 2 == 0 ? n / 2 + 1 : (n + 1) / 2;
-    for (int i = 0; i < first; ++i, pixel += down) *pixel = access.penRgb;
+    for (int i = 0; i < first; ++i, pixel += down) pixel[0] = pixel[second] = access.penRgb;
     pixel += x - x0;
-    for (int i = first; i < n; ++i, pixel += down) *pixel = access.penRgb;
+    for (int i = first; i < n; ++i, pixel += down) pixel[0] = pixel[second] = access.penRgb;
     return true;
   }
   void DrawLine(int x, int y);

@@ -88,7 +88,8 @@ bool BlockRows(const PlotView& view, std::span<const PreparedStage> stages, int 
   double sum[ColumnBlock] = {};
   try {
     const RowMapping mapping = CurrentRowMapping(view);
-    for (int i = 0; i < count; ++i) f[i] = XToFreq(view, first + i);
+    const ColumnFrequencies frequencyOf(view);
+    for (int i = 0; i < count; ++i) f[i] = frequencyOf(first + i);
     // A short last block repeats its last frequency; those columns go unused.
     for (int i = count; i < ColumnBlock; ++i) f[i] = f[count - 1];
     // The sums are plain additions: the checked ones give the same numbers,

@@ -34,15 +34,23 @@ void ReadControls(const ViewControls& controls, int w, int h, PlotView& view) {
   view.plotHeight = h - PlotHeightMargin;
 }
 
-double XToFreq(const PlotView& s, int column) {
-  if (s.plotWidth <= 0) return 0.0;
-  if (s.logScale) {
-    const double decades = fp::Ln(fp::Div(s.freqEnd, s.freqStart));
-    return fp::Exp(fp::Add(fp::Div(fp::Mul(decades, column), s.plotWidth), fp::Ln(s.freqStart)));
+ColumnFrequencies::ColumnFrequencies(const PlotView& view) : view_(view) {
+  if (view.plotWidth > 0 && view.logScale) {
+    decades_ = fp::Ln(fp::Div(view.freqEnd, view.freqStart));
+    lnStart_ = fp::Ln(view.freqStart);
   }
+}
+
+double ColumnFrequencies::operator()(int column) const {
+  const PlotView& s = view_;
+  if (s.plotWidth <= 0) return 0.0;
+  if (s.logScale)
+    return fp::Exp(fp::Add(fp::Div(fp::Mul(decades_, column), s.plotWidth), lnStart_));
   return fp::Add(fp::Div(fp::Mul(fp::Sub(s.freqEnd, s.freqStart), column), s.plotWidth),
                  s.freqStart);
 }
+
+double XToFreq(const PlotView& s, int column) { return ColumnFrequencies(s)(column); }
 
 int FreqToX(const PlotView& s, double f) {
   double fraction;

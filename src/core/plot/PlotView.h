@@ -70,6 +70,19 @@ void ReadControls(const ViewControls& controls, int w, int h, PlotView& view);
 // 0 when plotWidth <= 0. Raises FloatError on a logarithmic axis with a
 // limit <= 0.
 double XToFreq(const PlotView& view, int column);
+// XToFreq for many columns of one view: the logarithms of the limits are
+// taken once, and every column gets the same number as from XToFreq. Making
+// it raises what XToFreq raises for every column.
+class ColumnFrequencies {
+ public:
+  explicit ColumnFrequencies(const PlotView& view);
+  double operator()(int column) const;
+
+ private:
+  const PlotView& view_;
+  double decades_ = 0.0;  // ln(freqEnd / freqStart), logarithmic axis
+  double lnStart_ = 0.0;  // ln(freqStart), logarithmic axis
+};
 // Plot column of f Hz, rounded half to even (add PlotLeft for the bitmap
 // column). Raises FloatError for f or a limit <= 0 on a logarithmic axis and
 // for equal limits.

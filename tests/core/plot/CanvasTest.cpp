@@ -75,32 +75,40 @@ TEST(Canvas, SteepAndShallowLinesAreConnected) {
   }
 }
 
-// Every thin line is Bresenham's, whatever shortcut draws it: the steps of a
+// Every line is Bresenham's, whatever shortcut draws it: the steps of a
 // curve between adjacent columns, in and partly out of the bitmap, and longer
-// lines, checked against the textbook walk.
+// lines, checked against the textbook walk. A two-pixel pen adds the pixel
+// below each (lines that run along the rows) or to its right (steeper ones).
 TEST(Canvas, LinesFollowBresenhamsWalk) {
-  const auto walk = [](int x0, int y0, int x1, int y1) {
+  const auto walk = [](int x0, int y0, int x1, int y1, int width) {
     std::set<std::pair<int, int>> pixels;
     const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    const auto put = [&pixels](int x, int y) {
+      if (x >= 0 && y >= 0 && x < 30 && y < 90) pixels.insert({x, y});
+    };
     for (int err = dx - dy; x0 != x1 || y0 != y1;) {
-      if (x0 >= 0 && y0 >= 0 && x0 < 30 && y0 < 90) pixels.insert({x0, y0});
+      put(x0, y0);
+      if (width == 2) dx >= dy ? put(x0, y0 + 1) : put(x0 + 1, y0);
       const int e2 = 2 * err;
       if (e2 > -dy) err -= dy, x0 += sx;
       if (e2 < dx) err += dx, y0 += sy;
     }
     return pixels;
   };
-  for (const int y0 : {2, 45, 88})
-    for (int dx = -3; dx <= 3; ++dx)
-      for (int dy = -44; dy <= 44; ++dy) {
-        Canvas canvas(30, 90);
-        canvas.SetPen(ColorBlack);
-        canvas.MoveTo(15, y0);
-        canvas.LineTo(15 + dx, y0 + dy);
-        ASSERT_EQ(Marked(canvas), walk(15, y0, 15 + dx, y0 + dy))
-            << "from (15, " << y0 << ") by (" << dx << ", " << dy << ")";
-      }
+  for (const int width : {1, 2})
+    for (const int x0 : {15, 28})
+      for (const int y0 : {2, 45, 88, 89})
+        for (int dx = -3; dx <= 3; ++dx)
+          for (int dy = -44; dy <= 44; ++dy) {
+            Canvas canvas(30, 90);
+            canvas.SetPen(ColorBlack, width);
+            canvas.MoveTo(x0, y0);
+            canvas.LineTo(x0 + dx, y0 + dy);
+            ASSERT_EQ(Marked(canvas), walk(x0, y0, x0 + dx, y0 + dy, width))
+                << "pen " << width << " from (" << x0 << ", " << y0 << ") by (" << dx << ", " << dy
+                << ")";
+          }
 }
 
 TEST(Canvas, ExclusiveOrDrawingTwiceRestoresTheBitmap) {
