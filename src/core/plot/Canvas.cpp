@@ -102,7 +102,16 @@ void Canvas::DrawLine(int x, int y) {
   const auto inside = [&access](int px, int py) {
     return px >= 0 && py >= 0 && px < access.width && py < access.height;
   };
-  if (penWidth_ == 1 && penMode_ == PenMode::Copy && inside(curX_, curY_) && inside(x, y)) {
+  if (penWidth_ == 1 && penMode_ == PenMode::Copy && inside(curX_, curY_) && inside(x, y) &&
+      (x == curX_ || y == curY_)) {
+    // The grid: a thin line along a row or a column within the bitmap, its
+    // end pixel left out.
+    const qsizetype step =
+        x == curX_ ? (y < curY_ ? -access.stride : access.stride) : (x < curX_ ? -1 : 1);
+    const int count = std::abs(x - curX_) + std::abs(y - curY_);
+    QRgb* pixel = access.bits + curY_ * access.stride + curX_;
+    for (int i = 0; i < count; ++i, pixel += step) *pixel = access.penRgb;
+  } else if (penWidth_ == 1 && penMode_ == PenMode::Copy && inside(curX_, curY_) && inside(x, y)) {
     // The common case of the curves: a thin line within the bitmap needs no
     // test per pixel, as every pixel of the walk lies between its ends.
     WalkLine(curX_, curY_, x, y,
