@@ -373,6 +373,51 @@ TEST_F(DesktopTest, ACompletedPathLeavesNoListOverTheGraph) {
   EXPECT_TRUE(WaitFor([this] { return !FormMain->LabelFreq->text().isEmpty(); }));
 }
 
+// The 表示 menu from the keyboard: Alt+V, then the items' letters. The mask
+// tints the level view; the check report opens as a message box centred over
+// the main window, fully on the work area, with the report's rows.
+TEST_F(DesktopTest, TheViewMenuTogglesTheMaskAndOpensTheCheckReport) {
+  FormMain->LoadTransferFile(QStringLiteral(KESTO_EXAMPLES_DIR "/butterworth-lpf5-1kHz.csv"));
+  FormMain->activateWindow();
+  ASSERT_TRUE(WaitFor([&] { return FormMain->isActiveWindow(); }));
+  const QImage before = FormMain->ImageGraph->canvas().image();
+  PressKey("alt+v");
+  ASSERT_TRUE(WaitFor([&] { return FormMain->View1->isVisible(); }));
+  QStringList items;
+  for (QAction* a : FormMain->View1->actions())
+    if (!a->isSeparator()) items << a->text();
+  EXPECT_EQ(items,
+            (QStringList{QStringLiteral("仕様マスク(&M)"), QStringLiteral("仕様の検証(&C)…")}));
+  PressKey("m");
+  ASSERT_TRUE(WaitFor([&] { return FormMain->MenuMask->isChecked(); }));
+  EXPECT_NE(FormMain->ImageGraph->canvas().image(), before);
+
+  // The item's box runs its own loop from within the key's handling: a
+  // timer looks at it from inside that loop.
+  const ScreenRect work = MonitorWorkArea(FormMain);
+  QString text;
+  bool seen = false;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (seen || box == nullptr || !Framed(box) || !box->isActiveWindow()) return;
+    seen = true;
+    EXPECT_EQ(TopLeft(box), CentredOver(box, FormMain));
+    const ScreenRect outer = OuterRect(box);
+    EXPECT_TRUE(outer.left >= work.left && outer.right <= work.right && outer.top >= work.top &&
+                outer.bottom <= work.bottom);
+    text = static_cast<QMessageBox*>(box)->text();
+    PressKey("Return");
+  });
+  watcher.start(20);
+  PressKey("alt+v");
+  ASSERT_TRUE(WaitFor([&] { return FormMain->View1->isVisible(); }));
+  PressKey("c");
+  EXPECT_TRUE(WaitFor([&] { return seen && QApplication::activeModalWidget() == nullptr; }));
+  EXPECT_TRUE(text.contains(QStringLiteral("判定: 仕様を満たす"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("段3: 出力最大 "))) << text.toStdString();
+}
+
 TEST_F(DesktopTest, ContextMenusOfTheBoxesReadJapanese) {
   std::unique_ptr<QMenu> menu(FormMain->EditMaxL->createStandardContextMenu());
   QStringList texts;
