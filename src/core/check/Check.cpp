@@ -349,10 +349,14 @@ CheckReport CheckFilter(const Filter& filter, double freqStart, double freqEnd) 
     searchLow = lowest / SearchReach;
     searchHigh = highest * SearchReach;
   }
-  const bool viewValid = freqEnd > 0.0 && std::isfinite(freqEnd);
-  const bool viewFromZero = viewValid && !(freqStart > 0.0);
-  double viewLow = viewFromZero ? freqEnd * LinearFloor : std::min(freqStart, freqEnd);
-  double viewHigh = freqEnd;
+  // Limits the other way round (a reversed axis) show the same range.
+  const double shownLow = std::fmin(freqStart, freqEnd);
+  const double shownHigh = std::fmax(freqStart, freqEnd);
+  const bool viewValid =
+      shownHigh > 0.0 && std::isfinite(shownHigh) && !std::isnan(freqStart) && !std::isnan(freqEnd);
+  const bool viewFromZero = viewValid && !(shownLow > 0.0);
+  double viewLow = viewFromZero ? shownHigh * LinearFloor : shownLow;
+  double viewHigh = shownHigh;
   if (!viewValid) viewLow = viewHigh = NaN;
   // Every stage's fo and fn, and around the fo of a stage with Q above 1
   // points a fraction of its resonance's width apart, so that a peak

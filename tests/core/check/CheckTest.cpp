@@ -239,6 +239,17 @@ TEST(Check, LinearAxisFromZero) {
   EXPECT_NEAR(r.stagePeaks[0].levelDb, 20 * std::log10(2.0), 1e-12);
 }
 
+TEST(Check, ReversedLimitsShowTheSameRange) {
+  // A second-order peak at 1 kHz over 100 Hz .. 10 kHz, the limits either way.
+  const Filter filter = FilterOf({{3, 1, 1000, 5, 0}});
+  const CheckReport forward = CheckFilter(filter, 100, 10e3);
+  const CheckReport reversed = CheckFilter(filter, 10e3, 100);
+  ASSERT_EQ(reversed.stagePeaks.size(), 1u);
+  EXPECT_EQ(reversed.stagePeaks[0].levelDb, forward.stagePeaks[0].levelDb);
+  EXPECT_EQ(reversed.stagePeaks[0].frequencyHz, forward.stagePeaks[0].frequencyHz);
+  EXPECT_GT(forward.stagePeaks[0].levelDb, 13.0);
+}
+
 TEST(Check, StageThatCannotBeEvaluatedRaises) {
   const struct {
     const char* what;
