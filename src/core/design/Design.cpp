@@ -1,6 +1,7 @@
 #include "core/design/Design.h"
 
 #include "core/design/Prototype.h"
+#include "core/document/StageTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,15 +11,15 @@
 namespace design {
 namespace {
 
-// Stage type codes of the transfer file.
-constexpr int FirstOrderLpf = 1;
-constexpr int FirstOrderHpf = 2;
-constexpr int SecondOrderLpf = 3;
-constexpr int SecondOrderHpf = 4;
-constexpr int SecondOrderBpf = 5;
-constexpr int SecondOrderTzf = 6;
+// The codes of the stage types a design uses, from the table of types.
+constexpr int FirstOrderLpf = stagetypes::FirstOrderLpf::info.code;
+constexpr int FirstOrderHpf = stagetypes::FirstOrderHpf::info.code;
+constexpr int SecondOrderLpf = stagetypes::SecondOrderLpf::info.code;
+constexpr int SecondOrderHpf = stagetypes::SecondOrderHpf::info.code;
+constexpr int SecondOrderBpf = stagetypes::SecondOrderBpf::info.code;
+constexpr int SecondOrderTzf = stagetypes::SecondOrderTzf::info.code;
 
-bool IsFirstOrder(int type) { return type == FirstOrderLpf || type == FirstOrderHpf; }
+bool IsFirstOrder(int type) { return StageOrder(type) == 1; }
 
 bool Finite(double x) { return std::isfinite(x); }
 

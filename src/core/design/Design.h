@@ -6,8 +6,9 @@
 
 // The filter design engine: from a header's description (approximation,
 // form, frequencies, Ap, As, Ws, optionally an order) to the cascade of
-// stages of the transfer file. Plain values in, plain values out; nothing
-// here knows the document, the windows or Qt.
+// stages of the transfer file. Plain values in, plain values out; of the
+// document it knows only the table of stage types (their codes), and nothing
+// of the windows or Qt.
 namespace design {
 
 // The amplitude characteristics that can be designed, with the editor's
