@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/document/Filter.h"
 #include "ui/platform/MessageDlg.h"
 
 #include <QObject>
@@ -35,6 +36,16 @@ bool IsEnterCharacter(const QKeyEvent* event);
 
 // ParseEng of a box's text, 0.0 when the text gives no value.
 double ValueOrZero(const QString& text);
+
+// The editor's grid: a heading row and one row per stage (1 .. MaxStages),
+// a heading column, then the type text and the values of an element row.
+constexpr int GridCols = 6;
+constexpr int GridRows = MaxStages + 1;
+constexpr int ColType = 1;
+constexpr int ColH = 2;
+constexpr int ColFo = 3;
+constexpr int ColQ = 4;
+constexpr int ColFn = 5;
 
 // Grid rows of the editor: the element rows 1 .. RowCount - 1 of a grid whose
 // column 1 holds the type text and columns 2 .. 5 the values.

@@ -23,14 +23,6 @@
 
 namespace {
 
-// Grid columns of an element row.
-constexpr int ColType = 1;
-constexpr int ColH = 2;
-constexpr int ColFo = 3;
-constexpr int ColQ = 4;
-constexpr int ColFn = 5;
-constexpr int LastGridRow = 30;
-
 // The type at a position of the type list (0 .. 7).
 const StageTypeInfo& TypeAt(int p) { return StageTypeTable[p]; }
 
@@ -154,7 +146,7 @@ void TFormDataIn::ShowTypeFields() {
 void TFormDataIn::StoreElementRow() {
   TStringGrid* grid = EditorGrid();
   const int row = program_.edit != nullptr ? program_.edit->SelectedRow : 0;
-  if (grid == nullptr || row < 1 || row > LastGridRow) return;
+  if (grid == nullptr || row < 1 || row >= GridRows) return;
   const QString typeText = ComboBoxType->currentText();
   const int p = ElementTypePosition(typeText);
 

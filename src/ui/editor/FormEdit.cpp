@@ -30,15 +30,6 @@
 
 namespace {
 
-constexpr int GridCols = 6;
-constexpr int GridRows = 31;
-// Grid columns of an element row.
-constexpr int ColType = 1;
-constexpr int ColH = 2;
-constexpr int ColFo = 3;
-constexpr int ColQ = 4;
-constexpr int ColFn = 5;
-
 const QString MoveWarning =
     QStringLiteral("移動できません!\r\n\r\n移動したいエレメントをクリックして選択してください。");
 
