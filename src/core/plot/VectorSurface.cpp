@@ -66,18 +66,18 @@ void VectorSurface::FlushPaths() {
 }
 
 void VectorSurface::Rectangle(int left, int top, int right, int bottom) {
-  FlushPaths();
-  painter_.fillRect(QRectF(left, top, right - left, bottom - top), ColorOf(brushColor_));
-  QPen pen(ColorOf(penColor_), 1);
-  pen.setJoinStyle(Qt::MiterJoin);
-  painter_.setPen(pen);
-  painter_.setBrush(Qt::NoBrush);
-  painter_.drawRect(QRectF(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1));
+  FillRect(left, top, right, bottom);
+  Outline(penColor_, left, top, right, bottom);
 }
 
 void VectorSurface::FrameRect(int left, int top, int right, int bottom) {
   FlushPaths();
-  QPen pen(ColorOf(brushColor_), 1);
+  Outline(brushColor_, left, top, right, bottom);
+}
+
+void VectorSurface::Outline(ColorWord color, int left, int top, int right, int bottom) {
+  // A one-pixel line along the edge pixels: through their centres.
+  QPen pen(ColorOf(color), 1);
   pen.setJoinStyle(Qt::MiterJoin);
   painter_.setPen(pen);
   painter_.setBrush(Qt::NoBrush);

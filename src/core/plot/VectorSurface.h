@@ -51,6 +51,8 @@ class VectorSurface {
   void Finish();
 
  private:
+  // The outline of Rectangle and FrameRect in the given colour.
+  void Outline(ColorWord color, int left, int top, int right, int bottom);
   struct OpenPath {
     ColorWord color;
     int width;
