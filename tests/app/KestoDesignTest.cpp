@@ -1,6 +1,7 @@
 // kesto-design run as a process: the files it writes, its exit statuses and
 // its refusals, which leave every file as it was.
 
+#include "app/ProgramRun.h"
 #include "app/design/DesignRun.h"
 #include "core/design/Design.h"
 #include "core/design/DesignedFilter.h"
@@ -19,28 +20,7 @@
 
 namespace {
 
-struct RunResult {
-  int exitCode = -1;
-  QByteArray out;
-  QString err;
-};
-
-RunResult RunProgram(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  RunResult result;
-  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-    process.kill();
-    process.waitForFinished();
-    return result;
-  }
-  result.exitCode = process.exitCode();
-  result.out = process.readAllStandardOutput();
-  result.err = QString::fromUtf8(process.readAllStandardError());
-  return result;
-}
-
-RunResult RunDesign(const QStringList& arguments) {
+ProgramRun RunDesign(const QStringList& arguments) {
   return RunProgram(QStringLiteral(KESTO_DESIGN_EXE), arguments);
 }
 
@@ -73,7 +53,7 @@ class KestoDesignTest : public ::testing::Test {
 
 TEST_F(KestoDesignTest, WritesTheFileThatLoadsBackToTheDesign) {
   const QString path = Path("f.csv");
-  const RunResult run =
+  const ProgramRun run =
       RunDesign(Args("--approx T-T --form LPF --f 1k --ap 0.5 --as 60 --order 5 -o") << path);
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_TRUE(run.out.isEmpty());
@@ -149,7 +129,7 @@ TEST_F(KestoDesignTest, StandardOutputNamesNumbersAndHeader) {
         arguments.append(word);
     }
     for (QString& argument : arguments) argument.remove(u'"');
-    const RunResult run = RunDesign(arguments);
+    const ProgramRun run = RunDesign(arguments);
     EXPECT_EQ(run.exitCode, 0) << c.arguments << ": " << run.err.toStdString();
     EXPECT_EQ(run.out, TransferFileBytes(Expected(c.header, c.request))) << c.arguments;
   }
@@ -194,7 +174,7 @@ TEST_F(KestoDesignTest, RefusalsExitStatusesAndNothingWritten) {
     file.write("old content\r\n");
     file.close();
     for (const QString& output : {existing, fresh}) {
-      const RunResult run = RunDesign(Args(c.arguments) << QStringLiteral("-o") << output);
+      const ProgramRun run = RunDesign(Args(c.arguments) << QStringLiteral("-o") << output);
       EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
       EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message)))
           << c.arguments << ": " << run.err.toStdString();
@@ -206,15 +186,15 @@ TEST_F(KestoDesignTest, RefusalsExitStatusesAndNothingWritten) {
 }
 
 TEST_F(KestoDesignTest, AnUnwritableOutputExitsWithFour) {
-  const RunResult run = RunDesign(Args("--approx W-W --form LPF --f 1k --ap 1 --order 3 -o")
-                                  << Path("no-such-folder/f.csv"));
+  const ProgramRun run = RunDesign(Args("--approx W-W --form LPF --f 1k --ap 1 --order 3 -o")
+                                   << Path("no-such-folder/f.csv"));
   EXPECT_EQ(run.exitCode, 4);
   EXPECT_TRUE(run.err.contains(WriteErrorMessage));
 }
 
 TEST_F(KestoDesignTest, ReportShowsOrderStagesAndEdgeAttenuations) {
   const QString path = Path("f.csv");
-  RunResult run = RunDesign(
+  ProgramRun run = RunDesign(
       Args("--approx T-T --form LPF --f 1k --ap 0.5 --as 60 --ws 1.5 --report -o") << path);
   EXPECT_EQ(run.exitCode, 0);
   const QString report = QString::fromUtf8(run.out);
@@ -234,7 +214,7 @@ TEST_F(KestoDesignTest, ReportShowsOrderStagesAndEdgeAttenuations) {
 }
 
 TEST_F(KestoDesignTest, HelpIsJapanese) {
-  const RunResult run = RunDesign({QStringLiteral("--help")});
+  const ProgramRun run = RunDesign({QStringLiteral("--help")});
   EXPECT_EQ(run.exitCode, 0);
   const QString help = QString::fromUtf8(run.out);
   EXPECT_TRUE(help.startsWith(QStringLiteral("使い方: kesto-design")));
@@ -246,10 +226,10 @@ TEST_F(KestoDesignTest, HelpIsJapanese) {
 TEST_F(KestoDesignTest, DesignedFileDrawsWithKestoPlot) {
   const QString csv = Path("f.csv");
   const QString png = Path("f.png");
-  const RunResult design =
+  const ProgramRun design =
       RunDesign(Args("--approx T-T --form BPF --f 10k --fb 2k --ap 0.5 --as 50 --ws 3 -o") << csv);
   ASSERT_EQ(design.exitCode, 0) << design.err.toStdString();
-  const RunResult plot =
+  const ProgramRun plot =
       RunProgram(QStringLiteral(KESTO_PLOT_EXE), {csv, QStringLiteral("-o"), png});
   EXPECT_EQ(plot.exitCode, 0) << plot.err.toStdString();
   EXPECT_TRUE(QFile::exists(png));

@@ -1,6 +1,7 @@
 // kesto-plot's vector pictures: the SVG read back element by element and the
 // PDF rendered by pdftoppm, both against the PNG of the same run.
 
+#include "app/ProgramRun.h"
 #include "core/plot/Canvas.h"
 #include "core/plot/Curves.h"
 #include "core/plot/Mask.h"
@@ -25,15 +26,9 @@ namespace {
 const QString Lpf5 = QStringLiteral(KESTO_EXAMPLES_DIR "/butterworth-lpf5-1kHz.csv");
 
 int RunPlot(const QStringList& arguments, QByteArray* out = nullptr) {
-  QProcess process;
-  process.start(QStringLiteral(KESTO_PLOT_EXE), arguments);
-  if (!process.waitForFinished(60000)) {
-    process.kill();
-    process.waitForFinished();
-    return -1;
-  }
-  if (out != nullptr) *out = process.readAllStandardOutput();
-  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  ProgramRun run = RunProgram(QStringLiteral(KESTO_PLOT_EXE), arguments);
+  if (out != nullptr) *out = run.out;
+  return run.exitCode;
 }
 
 QByteArray Bytes(const QString& path) {

@@ -1,6 +1,7 @@
 // kesto-plot run as a process, compared with the main window driven in the
 // same test run.
 
+#include "app/ProgramRun.h"
 #include "ui/main/FormMain.h"
 #include "ui/main/Windows.h"
 
@@ -34,25 +35,8 @@
 
 namespace {
 
-struct PlotRunResult {
-  int exitCode = -1;
-  QByteArray out;
-  QString err;
-};
-
-PlotRunResult RunKestoPlotProcess(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral(KESTO_PLOT_EXE), arguments);
-  PlotRunResult result;
-  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-    process.kill();
-    process.waitForFinished();
-    return result;
-  }
-  result.exitCode = process.exitCode();
-  result.out = process.readAllStandardOutput();
-  result.err = QString::fromUtf8(process.readAllStandardError());
-  return result;
+ProgramRun RunKestoPlotProcess(const QStringList& arguments) {
+  return RunProgram(QStringLiteral(KESTO_PLOT_EXE), arguments);
 }
 
 QString Example(const char* name) {
@@ -108,7 +92,7 @@ class KestoPlotTest : public ProgramWindowsTest {
                          const std::function<void()>& change, int expectedExit = 0) {
     const QString png = Output(QStringLiteral("graph.png"));
     QFile::remove(png);
-    const PlotRunResult run =
+    const ProgramRun run =
         RunKestoPlotProcess(QStringList{file, QStringLiteral("-o"), png} + arguments);
     EXPECT_EQ(run.exitCode, expectedExit) << run.err.toStdString();
     MessageBoxRecorder recorder;
@@ -186,7 +170,7 @@ TEST_F(KestoPlotTest, PicturesWithoutAMaskAreThoseOfTheProgramBeforeIt) {
     for (const QStringList& options : runs) {
       const QString png = Output(QStringLiteral("before.png"));
       QFile::remove(png);
-      const PlotRunResult run =
+      const ProgramRun run =
           RunKestoPlotProcess(QStringList{file, QStringLiteral("-o"), png} + options);
       ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
       EXPECT_EQ(pixelHash(png), expected)
@@ -282,7 +266,7 @@ TEST_F(KestoPlotTest, HeadersWithoutWsOpenWithFittedAxes) {
     SCOPED_TRACE(c.file);
     const QString file = TestFile("kesto-plot", c.file);
     const QString png = Output(QStringLiteral("without-ws.png"));
-    const PlotRunResult run = RunKestoPlotProcess({file, QStringLiteral("-o"), png});
+    const ProgramRun run = RunKestoPlotProcess({file, QStringLiteral("-o"), png});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     MessageBoxRecorder recorder;
@@ -297,8 +281,8 @@ TEST_F(KestoPlotTest, HeadersWithoutWsOpenWithFittedAxes) {
 TEST_F(KestoPlotTest, TooManyStagesLoadsTheFirstThirtyAsTheWindowDoes) {
   const QString file = TestFile("transfer", "stage-lines-31.csv");
   ExpectSamePicture(file, {}, {}, 1);
-  const PlotRunResult run = RunKestoPlotProcess({file, QStringLiteral("--csv"), QStringLiteral("-"),
-                                                 QStringLiteral("--at"), QStringLiteral("1k")});
+  const ProgramRun run = RunKestoPlotProcess({file, QStringLiteral("--csv"), QStringLiteral("-"),
+                                              QStringLiteral("--at"), QStringLiteral("1k")});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, QStringLiteral("kesto-plot: ") + file + QStringLiteral(": ") +
                          TooManyStagesMessage + u'\n');
@@ -329,7 +313,7 @@ TEST_F(KestoPlotTest, InputErrorsGiveTheWindowsMessageAndNoOutput) {
   const QString csv = Output(QStringLiteral("out.csv"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file.toStdString());
-    const PlotRunResult run =
+    const ProgramRun run =
         RunKestoPlotProcess({c.file, QStringLiteral("-o"), png, QStringLiteral("--csv"), csv});
     EXPECT_EQ(run.exitCode, c.exitCode);
     QString expected;
@@ -369,7 +353,7 @@ TEST_F(KestoPlotTest, UsageErrorsNameTheOptionAndWriteNothing) {
   const QString png = Output(QStringLiteral("out.png"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(u' ').toStdString());
-    const PlotRunResult run =
+    const ProgramRun run =
         RunKestoPlotProcess(QStringList{file, QStringLiteral("-o"), png} + c.arguments);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("kesto-plot: ") + c.message))
@@ -390,7 +374,7 @@ TEST_F(KestoPlotTest, NothingIsWrittenOverTheTransferFile) {
   QDir(folder.path()).mkdir(QStringLiteral("sub"));
   for (const QStringList& outputs :
        {QStringList{QStringLiteral("-o"), file}, QStringList{QStringLiteral("--csv"), sameFile}}) {
-    const PlotRunResult run = RunKestoPlotProcess(QStringList{file} + outputs);
+    const ProgramRun run = RunKestoPlotProcess(QStringList{file} + outputs);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains(QStringLiteral("入力ファイルには書き込みません")));
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
@@ -401,7 +385,7 @@ TEST_F(KestoPlotTest, NothingIsWrittenOverTheTransferFile) {
 
 TEST_F(KestoPlotTest, AnOutputThatCannotBeWrittenIsReported) {
   const QString png = Output(QStringLiteral("no-such-folder/out.png"));
-  const PlotRunResult run =
+  const ProgramRun run =
       RunKestoPlotProcess({Example("notch-50Hz-q10.csv"), QStringLiteral("-o"), png});
   EXPECT_EQ(run.exitCode, 4);
   EXPECT_TRUE(run.err.startsWith(QStringLiteral("kesto-plot: ") + png + QStringLiteral(": ") +
@@ -412,10 +396,10 @@ TEST_F(KestoPlotTest, AnOutputThatCannotBeWrittenIsReported) {
 TEST_F(KestoPlotTest, DataAtListedFrequenciesAgreeWithTheStageSums) {
   const QString file = Example("butterworth-lpf5-1kHz-delay-equalized.csv");
   // ";" inside one --at and repeated --at.
-  const PlotRunResult run = RunKestoPlotProcess({file, QStringLiteral("--csv"), QStringLiteral("-"),
-                                                 QStringLiteral("--at"), QStringLiteral("1000;2k"),
-                                                 QStringLiteral("--at"), QStringLiteral("0"),
-                                                 QStringLiteral("--at=37.5")});
+  const ProgramRun run = RunKestoPlotProcess({file, QStringLiteral("--csv"), QStringLiteral("-"),
+                                              QStringLiteral("--at"), QStringLiteral("1000;2k"),
+                                              QStringLiteral("--at"), QStringLiteral("0"),
+                                              QStringLiteral("--at=37.5")});
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_TRUE(run.err.isEmpty());
   const QList<QStringList> rows = CsvRows(run.out);
@@ -451,7 +435,7 @@ TEST_F(KestoPlotTest, DataAtListedFrequenciesAgreeWithTheStageSums) {
 
 TEST_F(KestoPlotTest, DataRowsFollowThePlotColumnsOfTheAxis) {
   const QString file = Example("butterworth-lpf5-1kHz.csv");
-  const PlotRunResult logRun =
+  const ProgramRun logRun =
       RunKestoPlotProcess({file, QStringLiteral("--csv"), QStringLiteral("-")});
   ASSERT_EQ(logRun.exitCode, 0) << logRun.err.toStdString();
   const QList<QStringList> logRows = CsvRows(logRun.out);
@@ -463,7 +447,7 @@ TEST_F(KestoPlotTest, DataRowsFollowThePlotColumnsOfTheAxis) {
   for (int i = 0; i <= 696; ++i)
     ASSERT_EQ(logRows[i + 1][0], NumberToFileText(XToFreq(view(), i))) << i;
 
-  const PlotRunResult linearRun =
+  const ProgramRun linearRun =
       RunKestoPlotProcess({file, QStringLiteral("--csv"), QStringLiteral("-"),
                            QStringLiteral("--linear"), QStringLiteral("--fmin"),
                            QStringLiteral("0"), QStringLiteral("--fmax"), QStringLiteral("6960")});
@@ -478,9 +462,9 @@ TEST_F(KestoPlotTest, ADataErrorKeepsTheRowsBeforeIt) {
   // logarithmic axis never gets there, the data row for 0 Hz does.
   const QString file = TestFile("kesto-plot", "allpass-with-q-zero.csv");
   const QString png = Output(QStringLiteral("allpass.png"));
-  const PlotRunResult run = RunKestoPlotProcess(
-      {file, QStringLiteral("-o"), png, QStringLiteral("--csv"), QStringLiteral("-"),
-       QStringLiteral("--at"), QStringLiteral("100;0;1k")});
+  const ProgramRun run = RunKestoPlotProcess({file, QStringLiteral("-o"), png,
+                                              QStringLiteral("--csv"), QStringLiteral("-"),
+                                              QStringLiteral("--at"), QStringLiteral("100;0;1k")});
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_EQ(run.err, QStringLiteral("kesto-plot: ") + file +
                          QStringLiteral(": 0 による浮動小数点数除算.\n") +
@@ -493,7 +477,7 @@ TEST_F(KestoPlotTest, ADataErrorKeepsTheRowsBeforeIt) {
 }
 
 TEST_F(KestoPlotTest, HelpIsJapaneseAndNamesEveryOptionAndExitCode) {
-  const PlotRunResult run = RunKestoPlotProcess({QStringLiteral("--help")});
+  const ProgramRun run = RunKestoPlotProcess({QStringLiteral("--help")});
   EXPECT_EQ(run.exitCode, 0);
   const QString help = QString::fromUtf8(run.out);
   EXPECT_TRUE(help.startsWith(QStringLiteral("使い方: kesto-plot")));
@@ -556,7 +540,7 @@ TEST(KestoPlotReport, ExitStatusSaysWhetherTheHeaderIsMet) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file.toStdString());
-    const PlotRunResult run = RunKestoPlotProcess({c.file, QStringLiteral("--report")});
+    const ProgramRun run = RunKestoPlotProcess({c.file, QStringLiteral("--report")});
     EXPECT_EQ(run.exitCode, c.exit) << run.err.toStdString();
     const auto pairs = ReportPairs(run.out);
     ASSERT_FALSE(pairs.isEmpty());
@@ -591,8 +575,8 @@ TEST(KestoPlotReport, HeadroomOverTheRangeShownAndThePictureToo) {
   QTemporaryDir folder;
   const QString file = Example("butterworth-lpf5-1kHz.csv");
   const QString png = folder.filePath(QStringLiteral("lpf.png"));
-  const PlotRunResult fitted = RunKestoPlotProcess({file, QStringLiteral("--report")});
-  const PlotRunResult typed =
+  const ProgramRun fitted = RunKestoPlotProcess({file, QStringLiteral("--report")});
+  const ProgramRun typed =
       RunKestoPlotProcess({file, QStringLiteral("--report"), QStringLiteral("--fmin"),
                            QStringLiteral("20"), QStringLiteral("-o"), png});
   EXPECT_EQ(typed.exitCode, 0) << typed.err.toStdString();
