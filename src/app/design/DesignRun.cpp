@@ -1,5 +1,7 @@
 #include "app/design/DesignRun.h"
 
+#include "app/common/CommandLine.h"
+
 #include "core/design/Design.h"
 #include "core/design/DesignedFilter.h"
 #include "core/document/TransferFile.h"
@@ -100,40 +102,20 @@ ParsedDesignOptions ParseDesignOptions(const QStringList& arguments) {
   const auto fail = [&error](const QString& text) {
     if (error.isEmpty()) error = text;
   };
-  for (qsizetype i = 0; i < arguments.size(); ++i) {
-    const QString& argument = arguments[i];
-    QString name = argument;
-    std::optional<QString> attached;
-    const qsizetype equals = argument.indexOf(QLatin1Char('='));
-    if (argument.startsWith(u"--") && equals > 2) {
-      name = argument.left(equals);
-      attached = argument.mid(equals + 1);
-    }
-    if (IsFlag(name)) {
-      if (attached) {
-        fail(name + QStringLiteral(": 値は指定できません"));
-      } else if (name == u"--report") {
-        options.report = true;
-      } else if (name == u"--version") {
-        options.version = true;
-      } else {
-        options.help = true;
-      }
-    } else if (TakesValue(name)) {
-      QString value;
-      if (attached) {
-        value = *attached;
-      } else if (i + 1 < arguments.size()) {
-        value = arguments[++i];
-      } else {
-        fail(name + QStringLiteral(": 値がありません"));
-        continue;
-      }
-      fail(TakeValue(options, name, value));
-    } else {
-      fail(QStringLiteral("不明な引数です: ") + argument);
-    }
-  }
+  const OptionSet set{IsFlag, TakesValue,
+                      [&options](const QString& name) {
+                        if (name == u"--report")
+                          options.report = true;
+                        else if (name == u"--version")
+                          options.version = true;
+                        else
+                          options.help = true;
+                      },
+                      [&options](const QString& name, const QString& value) {
+                        return TakeValue(options, name, value);
+                      },
+                      QStringLiteral("不明な引数です: ")};
+  for (qsizetype i = 0; i < arguments.size(); ++i) fail(TakeOption(arguments, i, set));
   if (options.help || options.version) return result;
   if (!options.approx) fail(QStringLiteral("--approx (振幅特性) が指定されていません"));
   if (!options.form) fail(QStringLiteral("--form (フィルタ形式) が指定されていません"));

@@ -1,5 +1,7 @@
 #include "app/plot/PlotOptions.h"
 
+#include "app/common/CommandLine.h"
+
 #include "core/document/Filter.h"
 #include "core/text/NumberText.h"
 
@@ -136,6 +138,12 @@ ParsedPlotOptions ParsePlotOptions(const QStringList& arguments) {
   const auto fail = [&error](const QString& text) {
     if (error.isEmpty()) error = text;
   };
+  const OptionSet set{IsFlag, TakesValue,
+                      [&options](const QString& name) { TakeFlag(options, name); },
+                      [&options](const QString& name, const QString& value) {
+                        return TakeValue(options, name, value);
+                      },
+                      QStringLiteral("不明なオプションです: ")};
   bool optionsEnded = false;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
@@ -152,34 +160,7 @@ ParsedPlotOptions ParsePlotOptions(const QStringList& arguments) {
       optionsEnded = true;
       continue;
     }
-    QString name = argument;
-    std::optional<QString> attached;
-    const qsizetype equals = argument.indexOf(QLatin1Char('='));
-    if (argument.startsWith(u"--") && equals > 2) {
-      name = argument.left(equals);
-      attached = argument.mid(equals + 1);
-    }
-    if (IsFlag(name)) {
-      if (attached)
-        fail(name + QStringLiteral(": 値は指定できません"));
-      else
-        TakeFlag(options, name);
-    } else if (TakesValue(name)) {
-      QString value;
-      if (attached) {
-        value = *attached;
-      } else if (i + 1 < arguments.size()) {
-        // The next argument is the value even when it begins with "-": a
-        // lower limit of -60 must be possible.
-        value = arguments[++i];
-      } else {
-        fail(name + QStringLiteral(": 値がありません"));
-        continue;
-      }
-      fail(TakeValue(options, name, value));
-    } else {
-      fail(QStringLiteral("不明なオプションです: ") + argument);
-    }
+    fail(TakeOption(arguments, i, set));
   }
   if (options.help || options.version) return result;
   if (error.isEmpty() && options.file.isEmpty())
