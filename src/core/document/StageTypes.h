@@ -15,11 +15,13 @@
 //
 // The formulas are written once, against an arithmetic `a` that offers Div,
 // Mul, Add and Sub: the checked scalar arithmetic raises the program's
-// floating-point errors, the vector sweep runs them unchecked on two
-// frequencies at a time and notes whether any result left the finite
-// numbers. Both evaluate the same operations in the same order, so they agree
-// to the last bit. x is (f / fo)^2; it is never negative, so x + 1 and 1 - x
-// cannot fault and are written plainly.
+// floating-point errors, the vector sweep runs them unchecked on four
+// frequencies at a time and notes whether any step left the finite numbers.
+// Both evaluate the same operations in the same order, so they agree to the
+// last bit. The sweep looks only at divisors and results (see
+// TrackedArithmetic), so every value a formula works out must reach its
+// result. x is (f / fo)^2; it is never negative, so x + 1 and 1 - x cannot
+// fault and are written plainly.
 
 // The values of one stage prepared before a sweep (see PrepareStage).
 struct PreparedStage {

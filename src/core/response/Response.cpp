@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -23,33 +24,60 @@ struct CheckedArithmetic {
 constexpr int Lanes = 4;
 using Quad = double __attribute__((vector_size(Lanes * sizeof(double))));
 using QuadBits = long long __attribute__((vector_size(Lanes * sizeof(double))));
-static_assert(StageSweepBlock % Lanes == 0);
+using QuadUBits = unsigned long long __attribute__((vector_size(Lanes * sizeof(double))));
+static_assert(StageSweepBlock % (4 * Lanes) == 0);
 
-// The sweep's arithmetic: unchecked, but every result times 0 goes into a
-// check word, which stays 0 while all of them are finite and becomes NaN as
-// soon as one is not.
+inline Quad Load(const double* p) {
+  Quad v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline void Store(double* p, Quad v) { std::memcpy(p, &v, sizeof v); }
+
+// The sweep's arithmetic: unchecked, and looked at only where a value that
+// has left the finite numbers could drop out of sight. A sum, difference,
+// product or quotient with an infinite or NaN operand is itself infinite or
+// NaN, save a quotient by an infinity, which is 0. So it is enough to look at
+// every divisor that varies with f, at x (which the all-pass amplitude does
+// not use), at each result and at the prepared values: when all of them are
+// finite, so was every step in between. (This needs every value a formula
+// works out to reach its result, as the formulas in StageTypes.h do.)
+//
+// A value times 0 is a zero while the value is finite and a NaN once it is
+// not; or-ed into the check word, it sets all of the word's exponent bits.
+// An integer or, rather than a sum, keeps the checks off the arithmetic's
+// chain of dependences.
 struct TrackedArithmetic {
-  Quad check{};
+  static constexpr long long ExponentBits = 0x7FF0000000000000LL;
+  QuadBits check{};
   template <class T>
   T Note(T r) {
-    check += r * 0.0;
+    check |= std::bit_cast<QuadBits>(Quad{} + r * 0.0);
     return r;
+  }
+  bool AllFinite() const {
+    const QuadBits e = check & ExponentBits;
+    bool finite = true;
+    for (int j = 0; j < Lanes; ++j) finite = finite && e[j] != ExponentBits;
+    return finite;
   }
   template <class T, class U>
   auto Div(T a, U b) {
-    return Note(a / b);
+    if constexpr (std::is_same_v<U, Quad>) Note(b);
+    return a / b;
   }
   template <class T, class U>
   auto Mul(T a, U b) {
-    return Note(a * b);
+    return a * b;
   }
   template <class T, class U>
   auto Add(T a, U b) {
-    return Note(a + b);
+    return a + b;
   }
   template <class T, class U>
   auto Sub(T a, U b) {
-    return Note(a - b);
+    return a - b;
   }
 };
 
@@ -73,7 +101,7 @@ inline double SafeLog10Inline(double x) {
 // [sqrt(1/2), sqrt(2)), ln m = ln(1 + f) from s = f / (2 + f) by a minimax
 // polynomial in s^2 (the classic reduction of Sun's fdlibm, within one unit
 // in the last place), plus k ln 2 in two parts.
-template <class V, class Bits>
+template <class V, class Bits, class UBits = Bits>
 V NormalLn(V x) {
   constexpr double Ln2Hi = 6.93147180369123816490e-01;
   constexpr double Ln2Lo = 1.90821492927058770002e-10;
@@ -88,27 +116,30 @@ V NormalLn(V x) {
   constexpr long long ExponentOfOne = 0x3FF0000000000000LL;
   // m = 1.mantissa, in [1, 2); the biased exponent of x less 1023 is k.
   const Bits bits = std::bit_cast<Bits>(x);
-  Bits k = (bits >> 52) - 1023;
   const Bits mBits = (bits & MantissaMask) | ExponentOfOne;
   V m = std::bit_cast<V>(mBits);
-  // Above sqrt(2), halve m and count one more power of two.
+  V dk;
   if constexpr (std::is_same_v<V, double>) {
+    long long k = (bits >> 52) - 1023;
+    // Above sqrt(2), halve m and count one more power of two.
     if (m > 1.4142135623730951) {
       m = m * 0.5;
       k = k + 1;
     }
-  } else {
-    // All bits set where true; one less in the exponent field halves m.
-    const Bits above = m > 1.4142135623730951;
-    const Bits b = std::bit_cast<Bits>(m);
-    m = std::bit_cast<V>((b & ~above) | ((b - (1LL << 52)) & above));
-    k = k - above;
-  }
-  V dk;
-  if constexpr (std::is_same_v<V, double>)
     dk = static_cast<double>(k);
-  else
-    dk = __builtin_convertvector(k, V);
+  } else {
+    // The same without branches or conversions, which four-wide integers
+    // lack: all bits are set where m is above sqrt(2), and one less in the
+    // exponent field halves m. k comes as a double from the biased exponent
+    // e (x is positive, so a shift brings it down): 2^52 + e has e in its
+    // last bits, and less 2^52 + 1023 it is exactly k.
+    const Bits above = m > 1.4142135623730951;
+    m = std::bit_cast<V>(mBits - (above & (1LL << 52)));
+    constexpr long long TwoTo52 = 0x4330000000000000LL;
+    const Bits biased = std::bit_cast<Bits>(std::bit_cast<UBits>(bits) >> 52);
+    dk = std::bit_cast<V>(biased | TwoTo52) - (0x1p52 + 1023.0) +
+         std::bit_cast<V>(above & std::bit_cast<long long>(1.0));
+  }
   const V f = m - 1.0;
   const V s = f / (f + 2.0);
   const V z = s * s;
@@ -131,18 +162,33 @@ inline double Decibels(double a) {
   return a == 0.0 ? ZeroGainLevel : SafeLog10Inline(a) * 10.0;
 }
 
-// Decibels of a block of squared amplitudes, four at a time where all four
-// are positive, finite and normal; others one by one. Same values as
-// Decibels.
+// Whether all four are positive, finite and normal.
+bool AllNormal(Quad a) {
+  const QuadBits normal = (a >= SmallestNormal) & (a <= LargestFinite);
+  long long all = -1;
+  for (int j = 0; j < Lanes; ++j) all &= normal[j];
+  return all != 0;
+}
+
+// Decibels of a block of squared amplitudes, sixteen at a time where all of
+// them are positive, finite and normal; others one by one. Same values as
+// Decibels. Four logarithms side by side keep the processor busy while each
+// waits for its division and its long chain of products.
 void DecibelsOf(double (&v)[StageSweepBlock]) {
-  for (int i = 0; i < StageSweepBlock; i += Lanes) {
-    const Quad a{v[i], v[i + 1], v[i + 2], v[i + 3]};
-    const QuadBits normal = (a >= SmallestNormal) & (a <= LargestFinite);
-    if (normal[0] & normal[1] & normal[2] & normal[3]) {
-      const Quad d = NormalLn<Quad, QuadBits>(a) * Log10E * 10.0;
-      for (int j = 0; j < Lanes; ++j) v[i + j] = d[j];
+  constexpr int Group = 4;
+  for (int i = 0; i < StageSweepBlock; i += Group * Lanes) {
+    Quad a[Group];
+    bool normal = true;
+    for (int g = 0; g < Group; ++g) {
+      a[g] = Load(&v[i + g * Lanes]);
+      normal = normal && AllNormal(a[g]);
+    }
+    if (normal) {
+      Quad d[Group];
+      for (int g = 0; g < Group; ++g) d[g] = NormalLn<Quad, QuadBits, QuadUBits>(a[g]);
+      for (int g = 0; g < Group; ++g) Store(&v[i + g * Lanes], d[g] * Log10E * 10.0);
     } else {
-      for (int j = 0; j < Lanes; ++j) v[i + j] = Decibels(v[i + j]);
+      for (int j = 0; j < Group * Lanes; ++j) v[i + j] = Decibels(v[i + j]);
     }
   }
 }
@@ -170,13 +216,17 @@ template <class Formula>
 bool Sweep(const PreparedStage& s, const double (&f)[StageSweepBlock],
            double (&out)[StageSweepBlock], Formula formula) {
   TrackedArithmetic a;
-  for (int i = 0; i < StageSweepBlock; i += Lanes) {
-    const Quad x = Ratio(a, Quad{f[i], f[i + 1], f[i + 2], f[i + 3]}, s.fo);
-    const Quad r = formula(a, x);
-    for (int j = 0; j < Lanes; ++j) out[i + j] = r[j];
+  // Four vectors side by side, as in DecibelsOf.
+  constexpr int Group = 4;
+  for (int i = 0; i < StageSweepBlock; i += Group * Lanes) {
+    Quad x[Group];
+    for (int g = 0; g < Group; ++g) x[g] = a.Note(Ratio(a, Load(&f[i + g * Lanes]), s.fo));
+    Quad r[Group];
+    for (int g = 0; g < Group; ++g) r[g] = a.Note(formula(a, x[g]));
+    for (int g = 0; g < Group; ++g) Store(&out[i + g * Lanes], r[g]);
   }
   a.Note(s.fo + s.q + s.g + s.z);
-  return a.check[0] == 0.0 && a.check[1] == 0.0 && a.check[2] == 0.0 && a.check[3] == 0.0;
+  return a.AllFinite();
 }
 
 }  // namespace

@@ -449,6 +449,10 @@ TEST_F(ResponseTest, BlockSweepMatchesStageByStageValues) {
       {kNan, 1, 1000, 1, 0},
       {1, 1, kInf, 1, 0},
       {5, 1, 1000, 1e200, 0},
+      // An overflow that a later division turns into 0: x / Q / Q in the
+      // gain, Q * Q in the delay.
+      {3, 1, 1000, 1e-300, 0},
+      {3, 1, 1000, 1e200, 0},
       {6, 1, 1e-200, 1, 1e200},
       {8, 1, 1e-300, 1e10, 0},
       {2147483648.0, 1, 1000, 1, 0},
