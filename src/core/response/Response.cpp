@@ -53,7 +53,10 @@ struct TrackedArithmetic {
   QuadBits check{};
   template <class T>
   T Note(T r) {
-    check |= std::bit_cast<QuadBits>(Quad{} + r * 0.0);
+    if constexpr (std::is_same_v<T, Quad>)
+      check |= std::bit_cast<QuadBits>(r * 0.0);
+    else
+      check |= std::bit_cast<QuadBits>(Quad{} + r * 0.0);
     return r;
   }
   bool AllFinite() const {
@@ -162,14 +165,6 @@ inline double Decibels(double a) {
   return a == 0.0 ? ZeroGainLevel : SafeLog10Inline(a) * 10.0;
 }
 
-// Whether all four are positive, finite and normal.
-bool AllNormal(Quad a) {
-  const QuadBits normal = (a >= SmallestNormal) & (a <= LargestFinite);
-  long long all = -1;
-  for (int j = 0; j < Lanes; ++j) all &= normal[j];
-  return all != 0;
-}
-
 // Decibels of a block of squared amplitudes, sixteen at a time where all of
 // them are positive, finite and normal; others one by one. Same values as
 // Decibels. Four logarithms side by side keep the processor busy while each
@@ -178,12 +173,14 @@ void DecibelsOf(double (&v)[StageSweepBlock]) {
   constexpr int Group = 4;
   for (int i = 0; i < StageSweepBlock; i += Group * Lanes) {
     Quad a[Group];
-    bool normal = true;
+    QuadBits normalBits = QuadBits{} - 1;
     for (int g = 0; g < Group; ++g) {
       a[g] = Load(&v[i + g * Lanes]);
-      normal = normal && AllNormal(a[g]);
+      normalBits &= (a[g] >= SmallestNormal) & (a[g] <= LargestFinite);
     }
-    if (normal) {
+    long long normal = -1;
+    for (int j = 0; j < Lanes; ++j) normal &= normalBits[j];
+    if (normal != 0) {
       Quad d[Group];
       for (int g = 0; g < Group; ++g) d[g] = NormalLn<Quad, QuadBits, QuadUBits>(a[g]);
       for (int g = 0; g < Group; ++g) Store(&v[i + g * Lanes], d[g] * Log10E * 10.0);
