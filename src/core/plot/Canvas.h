@@ -9,7 +9,7 @@
 #include "core/plot/Surface.h"
 
 // The QRgb (0xAARRGGBB, opaque) of a colour word.
-inline QRgb ColorWordToRgb(ColorWord color) {
+constexpr QRgb ColorWordToRgb(ColorWord color) {
   return 0xFF000000u | ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
 }
 // The colour word of a pixel value; alpha is ignored.
@@ -43,6 +43,16 @@ class Canvas {
   void SetBrushColor(ColorWord color) { brushColor_ = color; }
   ColorWord BrushColor() const { return brushColor_; }
   void SetFontColor(ColorWord color) { fontColor_ = color; }
+
+  // MoveTo(x - 1, y0) and LineTo(x, y) with a pen of colour rgb and width 1
+  // or 2 in copy mode, for a caller that knows that both ends and the pixels
+  // right of and below them lie in the bitmap. The pen stays as it is.
+  void CurveStep(int x, int y0, int y, QRgb rgb, int width) {
+    const PixelAccess access = Access();
+    curX_ = x;
+    curY_ = y;
+    StepPixels(access, x - 1, y0, x, y, rgb, width - 1);
+  }
 
   // Current point for LineTo.
   void MoveTo(int x, int y) {
@@ -128,28 +138,31 @@ class Canvas {
       return false;
     curX_ = x;
     curY_ = y;
-    // A curve's step from one column to the next, the bulk of every redraw:
-    // Bresenham's pixels in closed form. Of n = |dy| rows the first
-    // n / 2 + 1 (n even) or (n + 1) / 2 (n odd) stay in the first column and
-    // the rest, end pixel left out, are in the second. Mostly a curve moves
-    // by a row at most, and the walk's one pixel is its start. A two-pixel
-    // pen adds the pixel below (the line runs along the row) or to the right
-    // of each.
+    StepPixels(access, x0, y0, x, y, access.penRgb, more);
+    return true;
+  }
+  // A curve's step from one column to the next, the bulk of every redraw:
+  // Bresenham's pixels in closed form. Of n = |dy| rows the first
+  // n / 2 + 1 (n even) or (n + 1) / 2 (n odd) stay in the first column and
+  // the rest, end pixel left out, are in the second. Mostly a curve moves by
+  // a row at most, and the walk's one pixel is its start. A two-pixel pen
+  // (more = 1) adds the pixel below (the line runs along the row) or to the
+  // right of each.
+  static void StepPixels(const PixelAccess& access, int x0, int y0, int x, int y, QRgb rgb,
+                         int more) {
     const int n = y < y0 ? y0 - y : y - y0;
-    wideAlongY_ = n <= 1;
-    const qsizetype second = more == 0 ? 0 : wideAlongY_ ? access.stride : 1;
+    const qsizetype second = more == 0 ? 0 : n <= 1 ? access.stride : 1;
     QRgb* pixel = access.bits + y0 * access.stride + x0;
     if (n <= 1) [[likely]] {
-      pixel[0] = access.penRgb;
-      pixel[second] = access.penRgb;
-      return true;
+      pixel[0] = rgb;
+      pixel[second] = rgb;
+      return;
     }
     const qsizetype down = y < y0 ? -access.stride : access.stride;
     const int first = n % 2 == 0 ? n / 2 + 1 : (n + 1) / 2;
-    for (int i = 0; i < first; ++i, pixel += down) pixel[0] = pixel[second] = access.penRgb;
+    for (int i = 0; i < first; ++i, pixel += down) pixel[0] = pixel[second] = rgb;
     pixel += x - x0;
-    for (int i = first; i < n; ++i, pixel += down) pixel[0] = pixel[second] = access.penRgb;
-    return true;
+    for (int i = first; i < n; ++i, pixel += down) pixel[0] = pixel[second] = rgb;
   }
   void DrawLine(int x, int y);
   void Plot(const PixelAccess& access, int x, int y);

@@ -110,13 +110,47 @@ bool BlockRows(const PlotView& view, std::span<const PreparedStage> stages, int 
   return true;
 }
 
+constexpr std::array<QRgb, MaxStages + 1> CurveRgb = [] {
+  std::array<QRgb, MaxStages + 1> rgb{};
+  for (int k = 0; k <= MaxStages; ++k) rgb[k] = ColorWordToRgb(CurveColors[k]);
+  return rgb;
+}();
+
+// Whether every step of a curve that stays in the plot, and the pixels right
+// of and below it, lie in the bitmap, and the pen draws in copy mode: then
+// the bitmap can take the stage curves' steps without its checks.
+bool CurveStepsFit(const Canvas& canvas, const PlotView& view) {
+  return PlotLeft >= 1 && PlotLeft + view.plotWidth + 1 < canvas.width() && PlotTop >= 0 &&
+         PlotTop + view.plotHeight + 1 < canvas.height() && canvas.PenModeOf() == PenMode::Copy;
+}
+
 // PlotColumn's drawing with the rows already known.
 template <DrawingSurface S>
 void PlotColumnRows(S& canvas, const PlotView& view, int stageCount, int column,
                     const BlockRowTable& rows, int i, LastRows& last) {
   const int x = column + PlotLeft;
-  if (view.mode != DisplayMode::Total)
+  if (view.mode != DisplayMode::Total) {
+    if constexpr (std::is_same_v<S, Canvas>) {
+      // The bitmap takes the common step, from a row of the plot to a row of
+      // the plot, straight away with the same pixels; the pen it would have
+      // set for it is set again by the next segment drawn in full, and last
+      // by the total's.
+      if (CurveStepsFit(canvas, view)) {
+        for (int k = 1; k <= stageCount; ++k) {
+          const int y = rows[k][i];
+          if (last[k] > 0 && y >= PlotTop && y <= view.plotHeight + PlotTop) {
+            canvas.CurveStep(x, last[k], y, CurveRgb[k], view.selectedCurve == k ? 2 : 1);
+            last[k] = y;
+          } else {
+            PlotStageSegment(canvas, view, x, y, k, last);
+          }
+        }
+        PlotTotalSegment(canvas, view, x, rows[0][i], last);
+        return;
+      }
+    }
     for (int k = 1; k <= stageCount; ++k) PlotStageSegment(canvas, view, x, rows[k][i], k, last);
+  }
   PlotTotalSegment(canvas, view, x, rows[0][i], last);
 }
 
