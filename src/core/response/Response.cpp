@@ -25,7 +25,6 @@ constexpr int Lanes = 4;
 using Quad = double __attribute__((vector_size(Lanes * sizeof(double))));
 using QuadBits = long long __attribute__((vector_size(Lanes * sizeof(double))));
 using QuadUBits = unsigned long long __attribute__((vector_size(Lanes * sizeof(double))));
-static_assert(StageSweepBlock % (4 * Lanes) == 0);
 
 inline Quad Load(const double* p) {
   Quad v;
@@ -169,24 +168,39 @@ inline double Decibels(double a) {
 // them are positive, finite and normal; others one by one. Same values as
 // Decibels. Four logarithms side by side keep the processor busy while each
 // waits for its division and its long chain of products.
-void DecibelsOf(double (&v)[StageSweepBlock]) {
-  constexpr int Group = 4;
-  for (int i = 0; i < StageSweepBlock; i += Group * Lanes) {
-    Quad a[Group];
-    QuadBits normalBits = QuadBits{} - 1;
-    for (int g = 0; g < Group; ++g) {
-      a[g] = Load(&v[i + g * Lanes]);
-      normalBits &= (a[g] >= SmallestNormal) & (a[g] <= LargestFinite);
-    }
-    long long normal = -1;
-    for (int j = 0; j < Lanes; ++j) normal &= normalBits[j];
-    if (normal != 0) {
-      Quad d[Group];
-      for (int g = 0; g < Group; ++g) d[g] = NormalLn<Quad, QuadBits, QuadUBits>(a[g]);
-      for (int g = 0; g < Group; ++g) Store(&v[i + g * Lanes], d[g] * Log10E * 10.0);
-    } else {
-      for (int j = 0; j < Group * Lanes; ++j) v[i + j] = Decibels(v[i + j]);
-    }
+// The sweep works on four vectors side by side: while each waits for its
+// divisions and its long chains of products, the others keep the processor
+// busy.
+constexpr int Group = 4;
+static_assert(StageSweepBlock % (Group * Lanes) == 0);
+
+// Decibels of a group of squared amplitudes into out: one logarithm for the
+// group where all of them are equal (an all-pass stage's), four at a time
+// where all of them are positive, finite and normal, else one by one. Same
+// values as Decibels.
+void StoreDecibels(const Quad (&a)[Group], double* out) {
+  QuadBits normalBits = QuadBits{} - 1;
+  QuadBits same = QuadBits{} - 1;
+  for (int g = 0; g < Group; ++g) {
+    normalBits &= (a[g] >= SmallestNormal) & (a[g] <= LargestFinite);
+    same &= a[g] == a[0][0];
+  }
+  long long normal = -1;
+  long long flat = -1;
+  for (int j = 0; j < Lanes; ++j) {
+    normal &= normalBits[j];
+    flat &= same[j];
+  }
+  if (flat != 0) {
+    const double d = Decibels(a[0][0]);
+    for (int j = 0; j < Group * Lanes; ++j) out[j] = d;
+  } else if (normal != 0) {
+    Quad d[Group];
+    for (int g = 0; g < Group; ++g) d[g] = NormalLn<Quad, QuadBits, QuadUBits>(a[g]);
+    for (int g = 0; g < Group; ++g) Store(&out[g * Lanes], d[g] * Log10E * 10.0);
+  } else {
+    for (int g = 0; g < Group; ++g)
+      for (int j = 0; j < Lanes; ++j) out[g * Lanes + j] = Decibels(a[g][j]);
   }
 }
 
@@ -207,20 +221,21 @@ inline double StageValueInline(const PreparedStage& s, double f, bool amplitude)
   return amplitude ? Decibels(GainSqAt(s, f)) : DelayAt(s, f);
 }
 
-// One formula over a block of frequencies; false when any step left the
-// finite numbers.
-template <class Formula>
+// One formula over a block of frequencies, in decibels when Decibel; false
+// when any step left the finite numbers.
+template <bool Decibel, class Formula>
 bool Sweep(const PreparedStage& s, const double (&f)[StageSweepBlock],
            double (&out)[StageSweepBlock], Formula formula) {
   TrackedArithmetic a;
-  // Four vectors side by side, as in DecibelsOf.
-  constexpr int Group = 4;
   for (int i = 0; i < StageSweepBlock; i += Group * Lanes) {
     Quad x[Group];
     for (int g = 0; g < Group; ++g) x[g] = a.Note(Ratio(a, Load(&f[i + g * Lanes]), s.fo));
     Quad r[Group];
     for (int g = 0; g < Group; ++g) r[g] = a.Note(formula(a, x[g]));
-    for (int g = 0; g < Group; ++g) Store(&out[i + g * Lanes], r[g]);
+    if constexpr (Decibel)
+      StoreDecibels(r, &out[i]);
+    else
+      for (int g = 0; g < Group; ++g) Store(&out[i + g * Lanes], r[g]);
   }
   a.Note(s.fo + s.q + s.g + s.z);
   return a.AllFinite();
@@ -269,13 +284,11 @@ __attribute__((target_clones("avx2", "default"), flatten)) bool StageValuesAt(
   return WithStageType(stage.code, [&](auto type) {
     using Type = decltype(type);
     if (!amplitude)
-      return Sweep(stage, f, out,
-                   [&](TrackedArithmetic& a, Quad x) { return Type::Delay(a, stage, x) / TwoPi; });
-    if (!Sweep(stage, f, out,
-               [&](TrackedArithmetic& a, Quad x) { return Type::GainSq(a, stage, x); }))
-      return false;
-    DecibelsOf(out);
-    return true;
+      return Sweep<false>(stage, f, out, [&](TrackedArithmetic& a, Quad x) {
+        return Type::Delay(a, stage, x) / TwoPi;
+      });
+    return Sweep<true>(stage, f, out,
+                       [&](TrackedArithmetic& a, Quad x) { return Type::GainSq(a, stage, x); });
   });
 }
 
