@@ -17,7 +17,7 @@ void AppendNumber(QByteArray& row, double value) {
 
 void AppendFileNumber(QByteArray& out, double x) {
   // The data's numbers are the transfer file's numbers, from the one writer.
-  out += NumberToFileText(x).toLatin1();
+  AppendNumberToFileText(out, x);
 }
 
 QByteArray ResponseCsvHeader(int stageCount) {

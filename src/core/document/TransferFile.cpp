@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include <locale.h>
 
@@ -217,48 +218,88 @@ TransferFileContent ReadTransferFile(const QString& path) {
   return ParseTransferLines(DecodeTransferLines(*bytes));
 }
 
-QString NumberToFileText(double x) {
-  if (std::isnan(x)) return QStringLiteral("NAN");
-  if (std::isinf(x)) return x > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-  if (x == 0.0) return QStringLiteral("0");
+namespace {
+
+// NumberToFileText's characters, written into out (room for 32); returns
+// their count. Written with plain character moves, as the response data of
+// kesto-plot writes tens of thousands of them.
+int FileNumberChars(double x, char* out) {
+  const auto put = [out](std::string_view text) {
+    std::copy(text.begin(), text.end(), out);
+    return int(text.size());
+  };
+  if (std::isnan(x)) return put("NAN");
+  if (std::isinf(x)) return put(x > 0 ? "INF" : "-INF");
+  if (x == 0.0) return put("0");
 
   // d.dddddddddddddde[+-]xx: abs(x) rounded to 15 significant digits.
-  char buffer[40];
-  const auto converted = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
+  char scientific[40];
+  const auto converted = std::to_chars(scientific, scientific + sizeof scientific - 1, std::fabs(x),
                                        std::chars_format::scientific, 14);
-  if (converted.ec != std::errc()) return {};
-  std::string scientific(buffer, converted.ptr);
-  if (scientific.ends_with("e+308") && std::isinf(DecimalTextToDouble(scientific))) {
+  if (converted.ec != std::errc()) return 0;
+  *converted.ptr = '\0';
+  int e = int(converted.ptr - scientific) - 5;  // "e+308" and the like end it
+  if (std::string_view(scientific + e) == "e+308" &&
+      std::isinf(DecimalTextToDouble(std::string(scientific)))) {
     // Rounded up past the largest double, the text would read as infinity:
     // the digits are cut after the 15th instead (taken from 17 digits, which
     // near the largest double never carry into the 15th).
-    const auto exact = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
-                                     std::chars_format::scientific, 16);
-    if (exact.ec != std::errc()) return {};
-    const std::string longer(buffer, exact.ptr);
-    const std::size_t e = longer.find('e');
-    scientific = longer.substr(0, 16) + longer.substr(e);
+    char exact[40];
+    const auto longer =
+        std::to_chars(exact, exact + sizeof exact, std::fabs(x), std::chars_format::scientific, 16);
+    if (longer.ec != std::errc()) return 0;
+    const char* exponentPart = std::find(exact, longer.ptr, 'e');
+    const char* exactEnd = longer.ptr;
+    char* end = std::copy(exact, exact + 16, scientific);
+    end = std::copy(exponentPart, exactEnd, end);
+    *end = '\0';
   }
-  const std::size_t e = scientific.find('e');
-  std::string digits = scientific.substr(0, 1) + scientific.substr(2, e - 2);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  const int k = int(digits.size());
+  e = int(std::find(scientific, scientific + sizeof scientific, 'e') - scientific);
+  // The digits without the point and without trailing zeros.
+  char digits[20];
+  int k = 0;
+  digits[k++] = scientific[0];
+  for (int i = 2; i < e; ++i) digits[k++] = scientific[i];
+  while (k > 1 && digits[k - 1] == '0') --k;
   // abs(x) = 0.d1d2...dk times 10 to the power exponent.
-  const int exponent = std::atoi(scientific.c_str() + e + 1) + 1;
+  const int exponent = std::atoi(scientific + e + 1) + 1;
 
-  std::string text = x < 0 ? "-" : "";
+  char* p = out;
+  if (x < 0) *p++ = '-';
   if (exponent > 15 || exponent < -3) {
-    text += digits[0];
-    if (k > 1) text += '.' + digits.substr(1);
-    text += 'E' + std::to_string(exponent - 1);
+    *p++ = digits[0];
+    if (k > 1) {
+      *p++ = '.';
+      p = std::copy(digits + 1, digits + k, p);
+    }
+    *p++ = 'E';
+    p = std::to_chars(p, out + 32, exponent - 1).ptr;
   } else if (exponent <= 0) {
-    text += "0." + std::string(std::size_t(-exponent), '0') + digits;
+    *p++ = '0';
+    *p++ = '.';
+    p = std::fill_n(p, -exponent, '0');
+    p = std::copy(digits, digits + k, p);
   } else if (k <= exponent) {
-    text += digits + std::string(std::size_t(exponent - k), '0');
+    p = std::copy(digits, digits + k, p);
+    p = std::fill_n(p, exponent - k, '0');
   } else {
-    text += digits.substr(0, std::size_t(exponent)) + '.' + digits.substr(std::size_t(exponent));
+    p = std::copy(digits, digits + exponent, p);
+    *p++ = '.';
+    p = std::copy(digits + exponent, digits + k, p);
   }
-  return QString::fromLatin1(text);
+  return int(p - out);
+}
+
+}  // namespace
+
+QString NumberToFileText(double x) {
+  char text[32];
+  return QString::fromLatin1(text, FileNumberChars(x, text));
+}
+
+void AppendNumberToFileText(QByteArray& out, double x) {
+  char text[32];
+  out.append(text, FileNumberChars(x, text));
 }
 
 QByteArray TransferFileBytes(const Filter& filter) {

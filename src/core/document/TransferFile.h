@@ -78,6 +78,8 @@ TransferFileContent ReadTransferFile(const QString& path);
 // cut instead ("1.79769313486231E308"), so that every finite value reads back
 // as a finite value.
 QString NumberToFileText(double x);
+// NumberToFileText(x) in Latin-1, appended to out.
+void AppendNumberToFileText(QByteArray& out, double x);
 
 // The complete file text for a filter: the two title lines, the header line
 // (n is the number of stages) and one line per stage, every line ending with
