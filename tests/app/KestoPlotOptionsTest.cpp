@@ -230,7 +230,7 @@ TEST(KestoPlotOptionsTest, DataNumbersAreTheTransferFilesNumbers) {
     values.append(double(random() % 100000000) * std::pow(10.0, int(random() % 40) - 20));
   for (const double x : values) {
     QByteArray text;
-    AppendFileNumber(text, x);
+    AppendNumberToFileText(text, x);
     ASSERT_EQ(text, NumberToFileText(x).toLatin1()) << x;
   }
 }

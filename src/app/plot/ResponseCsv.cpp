@@ -8,17 +8,13 @@
 
 namespace {
 
+// The data's numbers are the transfer file's numbers, from the one writer.
 void AppendNumber(QByteArray& row, double value) {
   row += ',';
-  AppendFileNumber(row, value);
+  AppendNumberToFileText(row, value);
 }
 
 }  // namespace
-
-void AppendFileNumber(QByteArray& out, double x) {
-  // The data's numbers are the transfer file's numbers, from the one writer.
-  AppendNumberToFileText(out, x);
-}
 
 QByteArray ResponseCsvHeader(int stageCount) {
   QByteArray header = "frequency_hz,total_db,total_delay_s";
@@ -43,7 +39,7 @@ void AppendResponseCsv(QByteArray& out, const Filter& filter, const QList<double
     // A row is formed whole before it is appended, so that an error leaves
     // only complete rows behind.
     row.clear();
-    AppendFileNumber(row, f);
+    AppendNumberToFileText(row, f);
     AppendNumber(row, CascadeSum(stages, f, true));
     AppendNumber(row, CascadeSum(stages, f, false));
     for (const PreparedStage& stage : stages) {

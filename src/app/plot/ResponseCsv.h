@@ -9,10 +9,8 @@
 // The response of a filter as data, one row per frequency:
 // frequency_hz,total_db,total_delay_s, then stageK_db,stageK_delay_s for each
 // stage K alone. Numbers are written like the transfer file's numbers (15
-// significant digits, "." as decimal separator); rows end with LF.
-
-// Appends NumberToFileText(x) in Latin-1.
-void AppendFileNumber(QByteArray& out, double x);
+// significant digits, "." as decimal separator; AppendNumberToFileText); rows
+// end with LF.
 
 // The header row for `stageCount` stages.
 QByteArray ResponseCsvHeader(int stageCount);

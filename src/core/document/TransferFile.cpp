@@ -238,8 +238,7 @@ int FileNumberChars(double x, char* out) {
                                        std::chars_format::scientific, 14);
   if (converted.ec != std::errc()) return 0;
   *converted.ptr = '\0';
-  int e = int(converted.ptr - scientific) - 5;  // "e+308" and the like end it
-  if (std::string_view(scientific + e) == "e+308" &&
+  if (std::string_view(scientific, converted.ptr).ends_with("e+308") &&
       std::isinf(DecimalTextToDouble(std::string(scientific)))) {
     // Rounded up past the largest double, the text would read as infinity:
     // the digits are cut after the 15th instead (taken from 17 digits, which
@@ -248,13 +247,11 @@ int FileNumberChars(double x, char* out) {
     const auto longer =
         std::to_chars(exact, exact + sizeof exact, std::fabs(x), std::chars_format::scientific, 16);
     if (longer.ec != std::errc()) return 0;
-    const char* exponentPart = std::find(exact, longer.ptr, 'e');
-    const char* exactEnd = longer.ptr;
     char* end = std::copy(exact, exact + 16, scientific);
-    end = std::copy(exponentPart, exactEnd, end);
+    end = std::copy(std::find(exact, longer.ptr, 'e'), longer.ptr, end);
     *end = '\0';
   }
-  e = int(std::find(scientific, scientific + sizeof scientific, 'e') - scientific);
+  const int e = int(std::find(scientific, scientific + sizeof scientific, 'e') - scientific);
   // The digits without the point and without trailing zeros.
   char digits[20];
   int k = 0;

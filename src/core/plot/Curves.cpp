@@ -23,9 +23,13 @@ using LastRows = std::array<int, MaxStages + 1>;
 // One curve's step into bitmap column x at row y with the current pen: a
 // line from the curve's last row in column x - 1, or a fresh start after the
 // pen was lifted. A row outside the plot lifts the pen.
+bool RowInPlot(const PlotView& view, int y) {
+  return y >= PlotTop && y <= view.plotHeight + PlotTop;
+}
+
 template <DrawingSurface S>
 void PlotSegment(S& canvas, const PlotView& view, int x, int y, int& last) {
-  if (y < PlotTop || y > view.plotHeight + PlotTop) {
+  if (!RowInPlot(view, y)) {
     last = 0;
     return;
   }
@@ -116,40 +120,40 @@ constexpr std::array<QRgb, MaxStages + 1> CurveRgb = [] {
   return rgb;
 }();
 
-// Whether every step of a curve that stays in the plot, and the pixels right
-// of and below it, lie in the bitmap, and the pen draws in copy mode: then
-// the bitmap can take the stage curves' steps without its checks.
-bool CurveStepsFit(const Canvas& canvas, const PlotView& view) {
-  return PlotLeft >= 1 && PlotLeft + view.plotWidth + 1 < canvas.width() && PlotTop >= 0 &&
-         PlotTop + view.plotHeight + 1 < canvas.height() && canvas.PenModeOf() == PenMode::Copy;
+// Whether the bitmap can take the stage curves' usual steps without its
+// checks: every step of a curve that stays in the plot, and the pixels right
+// of and below it, lie in the bitmap, and the pen draws in copy mode. Never
+// for other surfaces.
+template <DrawingSurface S>
+bool DirectCurveSteps(const S& canvas, const PlotView& view) {
+  if constexpr (std::is_same_v<S, Canvas>)
+    return PlotLeft >= 1 && PlotLeft + view.plotWidth + 1 < canvas.width() && PlotTop >= 0 &&
+           PlotTop + view.plotHeight + 1 < canvas.height() && canvas.PenModeOf() == PenMode::Copy;
+  else
+    return false;
 }
 
-// PlotColumn's drawing with the rows already known.
+// PlotColumn's drawing with the rows already known. With direct (see
+// DirectCurveSteps), a stage curve's step from a row of the plot to a row of
+// the plot goes straight to the bitmap with the same pixels; the pen it
+// would have set is set again by the next segment drawn in full, and last by
+// the total's.
 template <DrawingSurface S>
 void PlotColumnRows(S& canvas, const PlotView& view, int stageCount, int column,
-                    const BlockRowTable& rows, int i, LastRows& last) {
+                    const BlockRowTable& rows, int i, bool direct, LastRows& last) {
   const int x = column + PlotLeft;
   if (view.mode != DisplayMode::Total) {
-    if constexpr (std::is_same_v<S, Canvas>) {
-      // The bitmap takes the common step, from a row of the plot to a row of
-      // the plot, straight away with the same pixels; the pen it would have
-      // set for it is set again by the next segment drawn in full, and last
-      // by the total's.
-      if (CurveStepsFit(canvas, view)) {
-        for (int k = 1; k <= stageCount; ++k) {
-          const int y = rows[k][i];
-          if (last[k] > 0 && y >= PlotTop && y <= view.plotHeight + PlotTop) {
-            canvas.CurveStep(x, last[k], y, CurveRgb[k], view.selectedCurve == k ? 2 : 1);
-            last[k] = y;
-          } else {
-            PlotStageSegment(canvas, view, x, y, k, last);
-          }
+    for (int k = 1; k <= stageCount; ++k) {
+      const int y = rows[k][i];
+      if constexpr (std::is_same_v<S, Canvas>) {
+        if (direct && last[k] > 0 && RowInPlot(view, y)) {
+          canvas.CurveStep(x, last[k], y, CurveRgb[k], view.selectedCurve == k ? 2 : 1);
+          last[k] = y;
+          continue;
         }
-        PlotTotalSegment(canvas, view, x, rows[0][i], last);
-        return;
       }
+      PlotStageSegment(canvas, view, x, y, k, last);
     }
-    for (int k = 1; k <= stageCount; ++k) PlotStageSegment(canvas, view, x, rows[k][i], k, last);
   }
   PlotTotalSegment(canvas, view, x, rows[0][i], last);
 }
@@ -209,10 +213,12 @@ void RedrawGraph(S& canvas, GraphState& graph, const Filter& filter, const ViewC
   // same error at the same place.
   LastRows last{};
   BlockRowTable rows;
+  const bool direct = DirectCurveSteps(canvas, view);
   for (int first = 0; first <= view.plotWidth; first += ColumnBlock) {
     const int count = std::min(ColumnBlock, view.plotWidth + 1 - first);
     if (BlockRows(view, stages, first, count, rows)) {
-      for (int i = 0; i < count; ++i) PlotColumnRows(canvas, view, n, first + i, rows, i, last);
+      for (int i = 0; i < count; ++i)
+        PlotColumnRows(canvas, view, n, first + i, rows, i, direct, last);
     } else {
       for (int i = first; i < first + count; ++i)
         PlotColumn(canvas, view, stages, i, XToFreq(view, i), last);

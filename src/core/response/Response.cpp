@@ -34,6 +34,13 @@ inline Quad Load(const double* p) {
 
 inline void Store(double* p, Quad v) { std::memcpy(p, &v, sizeof v); }
 
+// Whether a comparison's mask is true in every lane.
+inline bool AllLanes(QuadBits mask) {
+  long long all = -1;
+  for (int j = 0; j < Lanes; ++j) all &= mask[j];
+  return all != 0;
+}
+
 // The sweep's arithmetic: unchecked, and looked at only where a value that
 // has left the finite numbers could drop out of sight. A sum, difference,
 // product or quotient with an infinite or NaN operand is itself infinite or
@@ -58,12 +65,7 @@ struct TrackedArithmetic {
       check |= std::bit_cast<QuadBits>(Quad{} + r * 0.0);
     return r;
   }
-  bool AllFinite() const {
-    const QuadBits e = check & ExponentBits;
-    bool finite = true;
-    for (int j = 0; j < Lanes; ++j) finite = finite && e[j] != ExponentBits;
-    return finite;
-  }
+  bool AllFinite() const { return AllLanes((check & ExponentBits) != ExponentBits); }
   template <class T, class U>
   auto Div(T a, U b) {
     if constexpr (std::is_same_v<U, Quad>) Note(b);
@@ -164,10 +166,6 @@ inline double Decibels(double a) {
   return a == 0.0 ? ZeroGainLevel : SafeLog10Inline(a) * 10.0;
 }
 
-// Decibels of a block of squared amplitudes, sixteen at a time where all of
-// them are positive, finite and normal; others one by one. Same values as
-// Decibels. Four logarithms side by side keep the processor busy while each
-// waits for its division and its long chain of products.
 // The sweep works on four vectors side by side: while each waits for its
 // divisions and its long chains of products, the others keep the processor
 // busy.
@@ -185,16 +183,10 @@ void StoreDecibels(const Quad (&a)[Group], double* out) {
     normalBits &= (a[g] >= SmallestNormal) & (a[g] <= LargestFinite);
     same &= a[g] == a[0][0];
   }
-  long long normal = -1;
-  long long flat = -1;
-  for (int j = 0; j < Lanes; ++j) {
-    normal &= normalBits[j];
-    flat &= same[j];
-  }
-  if (flat != 0) {
+  if (AllLanes(same)) {
     const double d = Decibels(a[0][0]);
     for (int j = 0; j < Group * Lanes; ++j) out[j] = d;
-  } else if (normal != 0) {
+  } else if (AllLanes(normalBits)) {
     Quad d[Group];
     for (int g = 0; g < Group; ++g) d[g] = NormalLn<Quad, QuadBits, QuadUBits>(a[g]);
     for (int g = 0; g < Group; ++g) Store(&out[g * Lanes], d[g] * Log10E * 10.0);
