@@ -99,13 +99,21 @@ inline double SafeLog10Inline(double x) {
   return std::log(x) * Log10E;
 }
 
+// a * b + c with one rounding, lane by lane.
+inline double Fma(double a, double b, double c) { return __builtin_fma(a, b, c); }
+inline Quad Fma(Quad a, Quad b, Quad c) {
+  Quad r;
+  for (int j = 0; j < Lanes; ++j) r[j] = __builtin_fma(a[j], b[j], c[j]);
+  return r;
+}
+
 // The natural logarithm of a positive, finite, normal x, as one sequence of
-// additions, products and one division, so that it runs on four values at a
-// time and gives every value the same result as alone: x = 2^k m with m in
-// [sqrt(1/2), sqrt(2)), ln m = ln(1 + f) from s = f / (2 + f) by a minimax
-// polynomial in s^2 (the classic reduction of Sun's fdlibm, within one unit
-// in the last place), plus k ln 2 in two parts.
-template <class V, class Bits, class UBits = Bits>
+// integer steps, additions, products and one division, so that it runs on
+// four values at a time and gives every value the same result as alone:
+// x = 2^k m with m in [sqrt(1/2), sqrt(2)), ln m = ln(1 + f) from
+// s = f / (2 + f) by a minimax polynomial in s^2 (the classic reduction of
+// Sun's fdlibm, within one unit in the last place), plus k ln 2 in two parts.
+template <class V, class Bits, class UBits>
 V NormalLn(V x) {
   constexpr double Ln2Hi = 6.93147180369123816490e-01;
   constexpr double Ln2Lo = 1.90821492927058770002e-10;
@@ -116,43 +124,36 @@ V NormalLn(V x) {
   constexpr double Lg5 = 1.818357216161805012e-01;
   constexpr double Lg6 = 1.531383769920937332e-01;
   constexpr double Lg7 = 1.479819860511658591e-01;
-  constexpr long long MantissaMask = 0x000FFFFFFFFFFFFFLL;
-  constexpr long long ExponentOfOne = 0x3FF0000000000000LL;
-  // m = 1.mantissa, in [1, 2); the biased exponent of x less 1023 is k.
+  // The bits of sqrt(1/2). Less them, the bits of x hold k in the sign and
+  // exponent field, and x less k in that field is m.
+  constexpr long long SqrtHalfBits = 0x3FE6A09E667F3BCDLL;
+  constexpr long long SignAndExponent = 0xFFFLL << 52;
   const Bits bits = std::bit_cast<Bits>(x);
-  const Bits mBits = (bits & MantissaMask) | ExponentOfOne;
-  V m = std::bit_cast<V>(mBits);
-  V dk;
-  if constexpr (std::is_same_v<V, double>) {
-    long long k = (bits >> 52) - 1023;
-    // Above sqrt(2), halve m and count one more power of two.
-    if (m > 1.4142135623730951) {
-      m = m * 0.5;
-      k = k + 1;
-    }
-    dk = static_cast<double>(k);
-  } else {
-    // The same without branches or conversions, which four-wide integers
-    // lack: all bits are set where m is above sqrt(2), and one less in the
-    // exponent field halves m. k comes as a double from the biased exponent
-    // e (x is positive, so a shift brings it down): 2^52 + e has e in its
-    // last bits, and less 2^52 + 1023 it is exactly k.
-    const Bits above = m > 1.4142135623730951;
-    m = std::bit_cast<V>(mBits - (above & (1LL << 52)));
-    constexpr long long TwoTo52 = 0x4330000000000000LL;
-    const Bits biased = std::bit_cast<Bits>(std::bit_cast<UBits>(bits) >> 52);
-    dk = std::bit_cast<V>(biased | TwoTo52) - (0x1p52 + 1023.0) +
-         std::bit_cast<V>(above & std::bit_cast<long long>(1.0));
-  }
+  const Bits t = bits - SqrtHalfBits;
+  const V m = std::bit_cast<V>(bits - (t & SignAndExponent));
+  // k as a double without a conversion, which four-wide integers lack: the
+  // top 12 bits of t, brought down, are k + 4096 where k is negative; with
+  // bit 11 flipped they are k + 2048 in [0, 4096), and 2^52 + that less
+  // 2^52 + 2048 is exactly k.
+  constexpr long long TwoTo52AndBit11 = 0x4330000000000800LL;
+  const Bits top = std::bit_cast<Bits>(std::bit_cast<UBits>(t) >> 52);
+  const V dk = std::bit_cast<V>(top ^ TwoTo52AndBit11) - (0x1p52 + 2048.0);
   const V f = m - 1.0;
   const V s = f / (f + 2.0);
   const V z = s * s;
   const V w = z * z;
-  const V t1 = w * (Lg2 + w * (Lg4 + w * Lg6));
-  const V t2 = z * (Lg1 + w * (Lg3 + w * (Lg5 + w * Lg7)));
+  const V t1 = w * Fma(w, Fma(w, V{} + Lg6, V{} + Lg4), V{} + Lg2);
+  const V t2 = z * Fma(w, Fma(w, Fma(w, V{} + Lg7, V{} + Lg5), V{} + Lg3), V{} + Lg1);
   const V r = t2 + t1;
   const V hfsq = 0.5 * f * f;
-  return dk * Ln2Hi - ((hfsq - (s * (hfsq + r) + dk * Ln2Lo)) - f);
+  return Fma(dk, V{} + Ln2Hi, -((hfsq - Fma(s, hfsq + r, dk * Ln2Lo)) - f));
+}
+
+// NormalLn of one value, made twice like StageValuesAt below, so that its
+// fused multiply-adds run on the processor's own where it has them.
+__attribute__((target_clones("arch=x86-64-v3", "default"), flatten)) double ScalarNormalLn(
+    double x) {
+  return NormalLn<double, long long, unsigned long long>(x);
 }
 
 constexpr double SmallestNormal = std::numeric_limits<double>::min();
@@ -162,7 +163,7 @@ constexpr double LargestFinite = std::numeric_limits<double>::max();
 // for a negative value or NaN, +inf for +inf.
 inline double Decibels(double a) {
   if (a >= SmallestNormal && a <= LargestFinite) [[likely]]
-    return NormalLn<double, long long>(a) * Log10E * 10.0;
+    return ScalarNormalLn(a) * Log10E * 10.0;
   return a == 0.0 ? ZeroGainLevel : SafeLog10Inline(a) * 10.0;
 }
 
@@ -175,24 +176,28 @@ static_assert(StageSweepBlock % (Group * Lanes) == 0);
 // Decibels of a group of squared amplitudes into out: one logarithm for the
 // group where all of them are equal (an all-pass stage's), four at a time
 // where all of them are positive, finite and normal, else one by one. Same
-// values as Decibels.
-void StoreDecibels(const Quad (&a)[Group], double* out) {
-  QuadBits normalBits = QuadBits{} - 1;
-  QuadBits same = QuadBits{} - 1;
-  for (int g = 0; g < Group; ++g) {
-    normalBits &= (a[g] >= SmallestNormal) & (a[g] <= LargestFinite);
-    same &= a[g] == a[0][0];
+// values as Decibels. A normal value is finite, so only the values of the
+// other two ways go to the tracker.
+void StoreDecibels(TrackedArithmetic& tracker, const Quad (&a)[Group], double* out) {
+  // Most groups differ already in their first four values.
+  if (AllLanes(a[0] == a[0][0])) {
+    QuadBits same = QuadBits{} - 1;
+    for (int g = 1; g < Group; ++g) same &= a[g] == a[0][0];
+    if (AllLanes(same)) {
+      const double d = Decibels(tracker.Note(a[0][0]));
+      for (int j = 0; j < Group * Lanes; ++j) out[j] = d;
+      return;
+    }
   }
-  if (AllLanes(same)) {
-    const double d = Decibels(a[0][0]);
-    for (int j = 0; j < Group * Lanes; ++j) out[j] = d;
-  } else if (AllLanes(normalBits)) {
+  QuadBits normalBits = QuadBits{} - 1;
+  for (int g = 0; g < Group; ++g) normalBits &= (a[g] >= SmallestNormal) & (a[g] <= LargestFinite);
+  if (AllLanes(normalBits)) {
     Quad d[Group];
     for (int g = 0; g < Group; ++g) d[g] = NormalLn<Quad, QuadBits, QuadUBits>(a[g]);
     for (int g = 0; g < Group; ++g) Store(&out[g * Lanes], d[g] * Log10E * 10.0);
   } else {
     for (int g = 0; g < Group; ++g)
-      for (int j = 0; j < Lanes; ++j) out[g * Lanes + j] = Decibels(a[g][j]);
+      for (int j = 0; j < Lanes; ++j) out[g * Lanes + j] = Decibels(tracker.Note(a[g][j]));
   }
 }
 
@@ -223,11 +228,11 @@ bool Sweep(const PreparedStage& s, const double (&f)[StageSweepBlock],
     Quad x[Group];
     for (int g = 0; g < Group; ++g) x[g] = a.Note(Ratio(a, Load(&f[i + g * Lanes]), s.fo));
     Quad r[Group];
-    for (int g = 0; g < Group; ++g) r[g] = a.Note(formula(a, x[g]));
+    for (int g = 0; g < Group; ++g) r[g] = formula(a, x[g]);
     if constexpr (Decibel)
-      StoreDecibels(r, &out[i]);
+      StoreDecibels(a, r, &out[i]);
     else
-      for (int g = 0; g < Group; ++g) Store(&out[i + g * Lanes], r[g]);
+      for (int g = 0; g < Group; ++g) Store(&out[i + g * Lanes], a.Note(r[g]));
   }
   a.Note(s.fo + s.q + s.g + s.z);
   return a.AllFinite();
@@ -268,9 +273,11 @@ double StageValue(const PreparedStage& stage, double f, bool amplitude) {
   return StageValueInline(stage, f, amplitude);
 }
 
-// Made twice: for processors with 256-bit vectors and for any other; both
-// evaluate the same operations, so their results are the same.
-__attribute__((target_clones("avx2", "default"), flatten)) bool StageValuesAt(
+// Made twice: for processors with 256-bit vectors and fused multiply-add
+// (x86-64-v3) and for any other, which takes its fused multiply-adds from the
+// C library's fma, more slowly. Both evaluate the same operations, each
+// rounded once, so their results are the same.
+__attribute__((target_clones("arch=x86-64-v3", "default"), flatten)) bool StageValuesAt(
     const PreparedStage& stage, const double (&f)[StageSweepBlock], bool amplitude,
     double (&out)[StageSweepBlock]) {
   return WithStageType(stage.code, [&](auto type) {

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -197,6 +198,33 @@ TEST_F(ResponseTest, AllPassStagesAreFlat) {
     EXPECT_EQ(StageGainSq(At(1), f), 16.0);
     EXPECT_NEAR(StageValue(At(0), f, true), 20 * std::log10(0.5), 1e-12);
     EXPECT_NEAR(StageValue(At(1), f, true), 20 * std::log10(4.0), 1e-12);
+  }
+}
+
+// The decibels come from the program's own logarithm; they must stay within
+// a few units in the last place of 10 log10 across the whole range of
+// squared gains, near 1 (0 dB) as much as far from it.
+TEST_F(ResponseTest, DecibelsAreAccurateToTheLastPlaces) {
+  std::vector<double> gains;
+  std::mt19937_64 random(2026);
+  for (int i = 0; i < 20000; ++i)
+    gains.push_back(std::ldexp(std::uniform_real_distribution<double>(1.0, 2.0)(random),
+                               std::uniform_int_distribution<int>(-1000, 1000)(random)));
+  for (int k = 1; k < 2000; k += 7) {
+    gains.push_back(1.0 + k * 0x1p-52);
+    gains.push_back(1.0 - k * 0x1p-53);
+    gains.push_back(1.0 + k * 1e-6);
+  }
+  for (const double edge : {0x1p-1022, 0x1.fffffffffffffp1023, std::sqrt(2.0), std::sqrt(0.5)})
+    gains.push_back(edge);
+  for (const double h : gains) {
+    // The stage's prepared squared gain is H * H rounded; the reference is
+    // taken from exactly that number.
+    Load({{7, std::sqrt(h), 1000, 0, 0}});
+    const long double exact = 10.0L * std::log10((long double)At(0).g);
+    const double db = StageValue(At(0), 1000.0, true);
+    const long double ulp = std::ldexp(1.0L, std::ilogb(static_cast<double>(exact)) - 52);
+    EXPECT_LE(std::fabs((long double)db - exact), 3 * ulp) << std::hexfloat << At(0).g;
   }
 }
 
