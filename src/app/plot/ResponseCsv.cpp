@@ -5,6 +5,7 @@
 #include "core/response/Response.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -35,16 +36,20 @@ void AppendResponseCsv(QByteArray& out, const Filter& filter, const QList<double
   // About 20 characters a number: room for all rows at once.
   out.reserve(out.size() + frequencies.size() * (3 + 2 * n) * 20);
   QByteArray row;
+  std::vector<double> levels(stages.size());
+  std::vector<double> delays(stages.size());
   for (const double f : frequencies) {
     // A row is formed whole before it is appended, so that an error leaves
-    // only complete rows behind.
-    row.clear();
+    // only complete rows behind. Emptied, it keeps its room for the next.
+    row.resize(0);
+    const double totalLevel = CascadeValues(stages, f, true, levels);
+    const double totalDelay = CascadeValues(stages, f, false, delays);
     AppendNumberToFileText(row, f);
-    AppendNumber(row, CascadeSum(stages, f, true));
-    AppendNumber(row, CascadeSum(stages, f, false));
-    for (const PreparedStage& stage : stages) {
-      AppendNumber(row, StageValue(stage, f, true));
-      AppendNumber(row, StageValue(stage, f, false));
+    AppendNumber(row, totalLevel);
+    AppendNumber(row, totalDelay);
+    for (size_t k = 0; k < stages.size(); ++k) {
+      AppendNumber(row, levels[k]);
+      AppendNumber(row, delays[k]);
     }
     row += '\n';
     out += row;

@@ -297,3 +297,13 @@ double CascadeSum(std::span<const PreparedStage> stages, double f, bool amplitud
     sum = fp::Add(sum, StageValueInline(stage, f, amplitude));
   return sum;
 }
+
+double CascadeValues(std::span<const PreparedStage> stages, double f, bool amplitude,
+                     std::span<double> values) {
+  double sum = 0.0;
+  for (size_t k = 0; k < stages.size(); ++k) {
+    values[k] = StageValueInline(stages[k], f, amplitude);
+    sum = fp::Add(sum, values[k]);
+  }
+  return sum;
+}

@@ -50,3 +50,7 @@ bool StageValuesAt(const PreparedStage& stage, const double (&f)[StageSweepBlock
                    double (&out)[StageSweepBlock]);
 // Sum of StageValue over the stages in order; 0 for none.
 double CascadeSum(std::span<const PreparedStage> stages, double f, bool amplitude);
+// CascadeSum, with each stage's StageValue left in values (as many as there
+// are stages).
+double CascadeValues(std::span<const PreparedStage> stages, double f, bool amplitude,
+                     std::span<double> values);

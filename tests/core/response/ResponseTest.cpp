@@ -289,6 +289,10 @@ TEST_F(ResponseTest, CascadeSumAddsStagesInOrder) {
       EXPECT_EQ(CascadeSum(Run(0, 4), f, amplitude), expected);
       EXPECT_EQ(CascadeSum(Run(2, 1), f, amplitude), StageValue(At(2), f, amplitude));
       EXPECT_EQ(CascadeSum(Run(1, 0), f, amplitude), 0.0);
+      // The same sum with the stage values kept.
+      double values[4] = {};
+      EXPECT_EQ(CascadeValues(Run(0, 4), f, amplitude, values), expected);
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(values[k], StageValue(At(k), f, amplitude));
     }
   }
   // dB values add where gains multiply.
@@ -449,6 +453,9 @@ TEST_F(ResponseTest, AFaultInALaterStageEndsTheSum) {
   Load({{1, 1, 1000, 0, 0}, {3, 1, 1000, 0, 0}});
   EXPECT_EQ(FaultOf([&] { return CascadeSum(Run(0, 1), 100.0, true); }), std::nullopt);
   EXPECT_EQ(FaultOf([&] { return CascadeSum(Run(0, 2), 100.0, true); }), K::DivisionByZero);
+  double values[2] = {};
+  EXPECT_EQ(FaultOf([&] { return CascadeValues(Run(0, 2), 100.0, true, values); }),
+            K::DivisionByZero);
 }
 
 // The block sweep of the redraw must give StageValue's numbers to the last
