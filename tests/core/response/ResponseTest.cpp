@@ -223,7 +223,9 @@ TEST_F(ResponseTest, DecibelsAreAccurateToTheLastPlaces) {
     Load({{7, std::sqrt(h), 1000, 0, 0}});
     const long double exact = 10.0L * std::log10((long double)At(0).g);
     const double db = StageValue(At(0), 1000.0, true);
-    const long double ulp = std::ldexp(1.0L, std::ilogb(static_cast<double>(exact)) - 52);
+    // A gain of exactly 1 must give exactly 0 dB.
+    const long double ulp =
+        exact == 0 ? 0.0L : std::ldexp(1.0L, std::ilogb(static_cast<double>(exact)) - 52);
     EXPECT_LE(std::fabs((long double)db - exact), 3 * ulp) << std::hexfloat << At(0).g;
   }
 }
