@@ -20,13 +20,14 @@ constexpr int LegendSpacing = 10;
 // Entry 0 is the total, entry k stage k.
 using LastRows = std::array<int, MaxStages + 1>;
 
-// One curve's step into bitmap column x at row y with the current pen: a
-// line from the curve's last row in column x - 1, or a fresh start after the
-// pen was lifted. A row outside the plot lifts the pen.
+// Whether bitmap row y lies in the plot.
 bool RowInPlot(const PlotView& view, int y) {
   return y >= PlotTop && y <= view.plotHeight + PlotTop;
 }
 
+// One curve's step into bitmap column x at row y with the current pen: a
+// line from the curve's last row in column x - 1, or a fresh start after the
+// pen was lifted. A row outside the plot lifts the pen.
 template <DrawingSurface S>
 void PlotSegment(S& canvas, const PlotView& view, int x, int y, int& last) {
   if (!RowInPlot(view, y)) {

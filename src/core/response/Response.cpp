@@ -291,19 +291,29 @@ __attribute__((target_clones("arch=x86-64-v3", "default"), flatten)) bool StageV
   });
 }
 
-double CascadeSum(std::span<const PreparedStage> stages, double f, bool amplitude) {
+namespace {
+
+// The checked sum of the stages' values in order; keep(k, value) sees each.
+template <class Keep>
+double SumOfStageValues(std::span<const PreparedStage> stages, double f, bool amplitude,
+                        Keep keep) {
   double sum = 0.0;
-  for (const PreparedStage& stage : stages)
-    sum = fp::Add(sum, StageValueInline(stage, f, amplitude));
+  for (size_t k = 0; k < stages.size(); ++k) {
+    const double value = StageValueInline(stages[k], f, amplitude);
+    keep(k, value);
+    sum = fp::Add(sum, value);
+  }
   return sum;
+}
+
+}  // namespace
+
+double CascadeSum(std::span<const PreparedStage> stages, double f, bool amplitude) {
+  return SumOfStageValues(stages, f, amplitude, [](size_t, double) {});
 }
 
 double CascadeValues(std::span<const PreparedStage> stages, double f, bool amplitude,
                      std::span<double> values) {
-  double sum = 0.0;
-  for (size_t k = 0; k < stages.size(); ++k) {
-    values[k] = StageValueInline(stages[k], f, amplitude);
-    sum = fp::Add(sum, values[k]);
-  }
-  return sum;
+  return SumOfStageValues(stages, f, amplitude,
+                          [values](size_t k, double value) { values[k] = value; });
 }
