@@ -7,11 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 void ReadControls(const ViewControls& controls, int w, int h, PlotView& view) {
   view.amplitude = controls.amplitude;
@@ -76,36 +73,46 @@ constexpr double HighestRow = std::numeric_limits<int>::max();
 
 }  // namespace
 
-bool MapToRows(const RowMapping& mapping, const double* v, int count, int* rows) {
+// Built for AVX2 as well, where it takes four values at a time.
+__attribute__((target_clones("arch=x86-64-v3", "default"))) bool MapToRows(
+    const RowMapping& mapping, const double* v, int count, int* rows) {
   // ValueToY raises exactly when the row is not a finite number: a step that
   // leaves the finite numbers never comes back to them. Otherwise it
-  // saturates and rounds, as here, without a branch per value.
-  constexpr double largest = std::numeric_limits<double>::max();
+  // saturates and rounds, as here, without a branch per value: the clamp
+  // (which also turns NaN into the lowest row) keeps the row within the int
+  // range, and adding and taking away 1.5 * 2^52 rounds it half to even like
+  // rint.
+  using Vector = double __attribute__((vector_size(32)));
+  using Mask = long long __attribute__((vector_size(32)));
+  using Rows = int __attribute__((vector_size(16)));
+  constexpr double Rounder = 0x1.8p52;
+  const Vector low = mapping.low - Vector{};
+  const Vector scale = mapping.scale - Vector{};
+  const Vector bottom = mapping.bottom - Vector{};
+  const Vector lowest = LowestRow - Vector{};
+  const Vector highest = HighestRow - Vector{};
+  Mask finite = Mask{} == 0;
   int i = 0;
-  bool finite = true;
-#if defined(__SSE2__)
-  // Two values at a time. The conversion rounds in the current mode, halves
-  // to even like rint, and the clamp keeps it inside the int range.
-  const __m128d low = _mm_set1_pd(mapping.low);
-  const __m128d scale = _mm_set1_pd(mapping.scale);
-  const __m128d bottom = _mm_set1_pd(mapping.bottom);
-  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-  __m128d inRange = _mm_castsi128_pd(_mm_set1_epi64x(-1));
-  for (; i + 2 <= count; i += 2) {
-    const __m128d y = _mm_sub_pd(bottom, _mm_mul_pd(scale, _mm_sub_pd(_mm_loadu_pd(v + i), low)));
-    inRange = _mm_and_pd(inRange, _mm_cmple_pd(_mm_and_pd(y, magnitude), _mm_set1_pd(largest)));
-    const __m128d clamped =
-        _mm_min_pd(_mm_max_pd(y, _mm_set1_pd(LowestRow)), _mm_set1_pd(HighestRow));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(rows + i), _mm_cvtpd_epi32(clamped));
+  for (; i + 4 <= count; i += 4) {
+    Vector x;
+    std::memcpy(&x, v + i, sizeof x);
+    const Vector y = bottom - scale * (x - low);
+    // y - y is 0 for a finite y and NaN for NaN and infinities.
+    finite &= (y - y) == 0.0;
+    Vector clamped = y > lowest ? y : lowest;
+    clamped = clamped < highest ? clamped : highest;
+    const Rows row = __builtin_convertvector((clamped + Rounder) - Rounder, Rows);
+    std::memcpy(rows + i, &row, sizeof row);
   }
-  finite = _mm_movemask_pd(inRange) == 3;
-#endif
+  bool allFinite = (finite[0] & finite[1] & finite[2] & finite[3]) != 0;
   for (; i < count; ++i) {
     const double y = mapping.bottom - mapping.scale * (v[i] - mapping.low);
-    finite &= std::fabs(y) <= largest;
-    rows[i] = static_cast<int>(std::rint(std::min(std::max(y, LowestRow), HighestRow)));
+    allFinite &= y - y == 0.0;
+    double clamped = y > LowestRow ? y : LowestRow;
+    clamped = clamped < HighestRow ? clamped : HighestRow;
+    rows[i] = static_cast<int>((clamped + Rounder) - Rounder);
   }
-  return finite;
+  return allFinite;
 }
 
 int ValueToY(const PlotView& view, double v) {
