@@ -148,6 +148,79 @@ void Canvas::FillSpan(int left, int top, int right, int bottom, ColorWord color)
   }
 }
 
+Canvas::Sketch Canvas::Record() const {
+  // White gaps shorter than this stay inside a run: one copy of a few pixels
+  // costs less than a run of its own.
+  constexpr int JoinedGap = 8;
+  const QRgb white = ColorWordToRgb(ColorWhite);
+  static_assert(ColorWordToRgb(ColorWhite) == ~QRgb(0));
+  // Whether the 8 pixels from p on are white: as white has every bit set,
+  // so has their AND exactly then.
+  const auto whiteEight = [](const QRgb* p) {
+    const auto pair = [p](int i) {
+      quint64 q;
+      std::memcpy(&q, p + i, sizeof q);
+      return q;
+    };
+    return (pair(0) & pair(2) & pair(4) & pair(6)) == ~quint64(0);
+  };
+  Sketch sketch;
+  sketch.width = width();
+  sketch.height = height();
+  const int w = sketch.width;
+  for (int y = 0; y < sketch.height; ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
+    int x = 0;
+    for (;;) {
+      while (x + 8 <= w && whiteEight(line + x)) x += 8;
+      while (x < w && line[x] == white) ++x;
+      if (x == w) break;
+      const int start = x;
+      int end = ++x;  // past the last pixel other than white
+      for (; x < w && x - end < JoinedGap; ++x)
+        if (line[x] != white) end = x + 1;
+      sketch.runs.push_back({y, start, end - start, qsizetype(sketch.pixels.size())});
+      sketch.pixels.insert(sketch.pixels.end(), line + start, line + end);
+      x = end;
+    }
+  }
+  sketch.penColor = penColor_;
+  sketch.penWidth = penWidth_;
+  sketch.penMode = penMode_;
+  sketch.brushColor = brushColor_;
+  sketch.fontColor = fontColor_;
+  sketch.curX = curX_;
+  sketch.curY = curY_;
+  sketch.wideAlongY = wideAlongY_;
+  return sketch;
+}
+
+bool Canvas::Replay(const Sketch& sketch) {
+  if (sketch.width != width() || sketch.height != height() || sketch.fontColor != fontColor_)
+    return false;
+  FillSpan(0, 0, sketch.width, sketch.height, ColorWhite);
+  const PixelAccess access = Access();
+  const QRgb* pixels = sketch.pixels.data();
+  for (const Sketch::Run& run : sketch.runs) {
+    const QRgb* from = pixels + run.first;
+    QRgb* to = access.bits + run.y * access.stride + run.x;
+    // Most runs are a grid line's pixel: a call to copy them costs more.
+    if (run.length <= 4) {
+      for (int i = 0; i < run.length; ++i) to[i] = from[i];
+    } else {
+      std::memcpy(to, from, std::size_t(run.length) * sizeof(QRgb));
+    }
+  }
+  penColor_ = sketch.penColor;
+  penWidth_ = sketch.penWidth;
+  penMode_ = sketch.penMode;
+  brushColor_ = sketch.brushColor;
+  curX_ = sketch.curX;
+  curY_ = sketch.curY;
+  wideAlongY_ = sketch.wideAlongY;
+  return true;
+}
+
 void Canvas::Rectangle(int left, int top, int right, int bottom) {
   if (right <= left || bottom <= top) return;
   FillSpan(left, top, right, bottom, brushColor_);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <vector>
+
 #include "core/plot/Surface.h"
 
 // The QRgb (0xAARRGGBB, opaque) of a colour word.
@@ -44,14 +46,25 @@ class Canvas {
   ColorWord BrushColor() const { return brushColor_; }
   void SetFontColor(ColorWord color) { fontColor_ = color; }
 
-  // MoveTo(x - 1, y0) and LineTo(x, y) with a pen of colour rgb and width 1
-  // or 2 in copy mode, for a caller that knows that both ends and the pixels
-  // right of and below them lie in the bitmap. The pen stays as it is.
-  void CurveStep(int x, int y0, int y, QRgb rgb, int width) {
+  // The curves' usual steps into column x, for curves k = from, from + 1,
+  // ... up to to - 1 in turn: MoveTo(x - 1, last[k]) and LineTo(x, y) with
+  // y = rows[k * rowStride], a pen of colour rgb[k] in copy mode, 2 pixels
+  // wide for k == wide and 1 pixel otherwise; last[k] becomes y. Stops
+  // before the first curve whose last row is 0 or whose new row lies outside
+  // top .. bottom, and returns its k, or to. The caller knows that the rows
+  // top .. bottom + 1 and the columns x - 1 .. x + 1 lie in the bitmap and
+  // that every last row other than 0 lies in top .. bottom. The pen stays as
+  // it is; the current point is the end of the last step drawn.
+  int CurveSteps(int x, int from, int to, const int* rows, int rowStride, int* last,
+                 const QRgb* rgb, int wide, int top, int bottom) {
     const PixelAccess access = Access();
-    curX_ = x;
-    curY_ = y;
-    StepPixels(access, x - 1, y0, x, y, rgb, width - 1);
+    const int k = StepCurves(access.bits, access.stride, x, from, to, rows, rowStride, last, rgb,
+                             wide, top, bottom);
+    if (k > from) {
+      curX_ = x;
+      curY_ = last[k - 1];
+    }
+    return k;
   }
 
   // Current point for LineTo.
@@ -84,6 +97,35 @@ class Canvas {
 
   ColorWord PixelAt(int x, int y) const;
   void SetPixel(int x, int y, ColorWord color);
+
+  // What the bitmap shows besides white, with the pen, brush and current
+  // point: a picture drawn once (Record) to be drawn again (Replay).
+  class Sketch {
+    friend class Canvas;
+    struct Run {
+      int y;
+      int x;  // the first pixel
+      int length;
+      qsizetype first;  // the first pixel's value in pixels
+    };
+    int width = 0;
+    int height = 0;
+    std::vector<Run> runs;
+    std::vector<QRgb> pixels;
+    ColorWord penColor = ColorBlack;
+    int penWidth = 1;
+    PenMode penMode = PenMode::Copy;
+    ColorWord brushColor = ColorWhite;
+    ColorWord fontColor = ColorBlack;
+    int curX = 0;
+    int curY = 0;
+    bool wideAlongY = true;
+  };
+  Sketch Record() const;
+  // Makes the bitmap and the drawing state what they were at Record. False,
+  // with nothing changed, for a sketch of another size or text colour: the
+  // texts in it would come out otherwise now.
+  bool Replay(const Sketch& sketch);
 
   // The one font of every canvas: DejaVu Sans, 10 pixels, no antialiasing.
   // Its box is 11 rows high (ascent 9, digits inked in rows 2 .. 8), so the
@@ -163,6 +205,22 @@ class Canvas {
     for (int i = 0; i < first; ++i, pixel += down) pixel[0] = pixel[second] = rgb;
     pixel += x - x0;
     for (int i = first; i < n; ++i, pixel += down) pixel[0] = pixel[second] = rgb;
+  }
+  // CurveSteps' loop. Its pointers are declared not to overlap, so that the
+  // compiler need not read the rows and colours again after each pixel.
+  static int StepCurves(QRgb* __restrict bits, qsizetype stride, int x, int from, int to,
+                        const int* __restrict rows, int rowStride, int* __restrict last,
+                        const QRgb* __restrict rgb, int wide, int top, int bottom) {
+    const PixelAccess access{bits, stride, 0, 0, 0};
+    int k = from;
+    for (; k < to; ++k) {
+      const int y = rows[k * rowStride];
+      const int y0 = last[k];
+      if (y0 <= 0 || y < top || y > bottom) break;
+      StepPixels(access, x - 1, y0, x, y, rgb[k], k == wide ? 1 : 0);
+      last[k] = y;
+    }
+    return k;
   }
   void DrawLine(int x, int y);
   void Plot(const PixelAccess& access, int x, int y);

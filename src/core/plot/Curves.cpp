@@ -9,6 +9,7 @@
 #include "core/response/Response.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -135,8 +136,8 @@ bool DirectCurveSteps(const S& canvas, const PlotView& view) {
 }
 
 // PlotColumn's drawing with the rows already known. With direct (see
-// DirectCurveSteps), a stage curve's step from a row of the plot to a row of
-// the plot goes straight to the bitmap with the same pixels; the pen it
+// DirectCurveSteps), the stage curves' steps from a row of the plot to a row
+// of the plot go straight to the bitmap with the same pixels; the pen they
 // would have set is set again by the next segment drawn in full, and last by
 // the total's.
 template <DrawingSurface S>
@@ -145,18 +146,78 @@ void PlotColumnRows(S& canvas, const PlotView& view, int stageCount, int column,
   const int x = column + PlotLeft;
   if (view.mode != DisplayMode::Total) {
     for (int k = 1; k <= stageCount; ++k) {
-      const int y = rows[k][i];
       if constexpr (std::is_same_v<S, Canvas>) {
-        if (direct && last[k] > 0 && RowInPlot(view, y)) {
-          canvas.CurveStep(x, last[k], y, CurveRgb[k], view.selectedCurve == k ? 2 : 1);
-          last[k] = y;
-          continue;
+        if (direct) {
+          k = canvas.CurveSteps(x, k, stageCount + 1, &rows[0][i], ColumnBlock, last.data(),
+                                CurveRgb.data(), view.selectedCurve, PlotTop,
+                                view.plotHeight + PlotTop);
+          if (k > stageCount) break;
         }
       }
-      PlotStageSegment(canvas, view, x, y, k, last);
+      PlotStageSegment(canvas, view, x, rows[k][i], k, last);
     }
   }
   PlotTotalSegment(canvas, view, x, rows[0][i], last);
+}
+
+// Whether two views give the same frame, axes and title: the fields
+// PrepareGraph draws from (the limits to the bit, the log switch, level or
+// delay, the plot size). The display mode, the mask switch and the selected
+// curve only change what is drawn on top.
+bool SameBackground(const PlotView& a, const PlotView& b) {
+  const auto same = [](double x, double y) {
+    return std::bit_cast<quint64>(x) == std::bit_cast<quint64>(y);
+  };
+  return same(a.levelMin, b.levelMin) && same(a.levelMax, b.levelMax) &&
+         same(a.delayMin, b.delayMin) && same(a.delayMax, b.delayMax) &&
+         same(a.freqStart, b.freqStart) && same(a.freqEnd, b.freqEnd) && a.logScale == b.logScale &&
+         a.amplitude == b.amplitude && a.plotWidth == b.plotWidth && a.plotHeight == b.plotHeight;
+}
+
+// PrepareGraph, or its picture from the background kept when the controls
+// read the same and the title and bitmap size are the same. The background
+// is recorded at the second redraw with the same axes, so that a redraw with
+// new axes does no more than before. A redraw whose reading raised or said
+// something is never kept, so those redraws always draw in full and raise
+// and say it again.
+template <DrawingSurface S>
+void PrepareBackground(S& canvas, GraphState& graph, const ViewControls& controls,
+                       const QString& fileName, const GraphMessageFn& showError) {
+  if constexpr (std::is_same_v<S, Canvas>) {
+    GraphBackground& kept = graph.background;
+    bool sameAxes = false;
+    if (kept.drawn) {
+      PlotView view = graph.view;
+      try {
+        ReadControls(controls, canvas.width(), canvas.height(), view);
+        sameAxes = SameBackground(view, kept.view) && fileName == kept.fileName;
+      } catch (...) {
+      }
+      if (sameAxes && kept.recorded && canvas.Replay(kept.sketch)) {
+        graph.view = view;
+        return;
+      }
+    }
+    kept.drawn = false;
+    bool said = false;
+    PrepareGraph(canvas, graph.view, controls, fileName, [&](const QString& text) {
+      said = true;
+      if (showError) showError(text);
+    });
+    if (said) return;
+    if (sameAxes) {
+      kept.sketch = canvas.Record();
+      kept.recorded = true;
+    } else {
+      kept.view = graph.view;
+      kept.fileName = fileName;
+      kept.sketch = {};
+      kept.recorded = false;
+    }
+    kept.drawn = true;
+  } else {
+    PrepareGraph(canvas, graph.view, controls, fileName, showError);
+  }
 }
 
 }  // namespace
@@ -197,8 +258,8 @@ void RedrawGraph(S& canvas, GraphState& graph, const Filter& filter, const ViewC
   // The repaint removes any cross-hair of the readout.
   graph.crossHair.lineX = 0;
   graph.crossHair.lineY = 0;
+  PrepareBackground(canvas, graph, controls, fileName, showError);
   PlotView& view = graph.view;
-  PrepareGraph(canvas, view, controls, fileName, showError);
   const int n = std::min(filter.StageCount(), MaxStages);
   DrawLegend(canvas, view, n);
   // The mask lies on the background, under the curves.

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "core/document/StageTypes.h"
+#include "core/plot/Canvas.h"
 #include "core/plot/PlotView.h"
+
+#include <QString>
 
 #include <vector>
 
@@ -14,13 +17,26 @@ struct CrossHair {
   int cursorY = 0;
 };
 
+// The frame, axes and title of the bitmap's last redraw and the view and
+// file name they were drawn from. A redraw with the same axes, title and
+// bitmap size draws them again from here once they are recorded: the filter,
+// the display mode and the selected curve change far more often than those.
+struct GraphBackground {
+  bool drawn = false;     // the last redraw drew them from view and fileName
+  bool recorded = false;  // and sketch holds them
+  PlotView view;          // as the controls were read (see SameBackground in Curves.cpp)
+  QString fileName;
+  Canvas::Sketch sketch;
+};
+
 // The picture's state between redraws: the view as the last redraw read it,
 // the stage values it prepared, which the readout evaluates so that it reads
-// the curves on the screen, and the cross-hair.
+// the curves on the screen, the cross-hair and the bitmap's background.
 struct GraphState {
   PlotView view;
   std::vector<PreparedStage> stages;
   CrossHair crossHair;
+  GraphBackground background;
 
   int StageCount() const { return static_cast<int>(stages.size()); }
 };

@@ -235,3 +235,40 @@ TEST(Canvas, DrawingAfterACopyLeavesTheCopyAlone) {
   EXPECT_EQ(copy.PixelAt(12, 0), ColorWhite);
   EXPECT_EQ(canvas.PixelAt(4, 0), ColorBlack);
 }
+
+TEST(Canvas, ReplayBringsBackTheRecordedPixelsAndDrawingState) {
+  Canvas canvas(60, 20);
+  // Pixels apart by 7, 8 and 9 white columns, at both ends of a row, a text
+  // and an exclusive-or pixel that is not quite opaque black.
+  for (const int x : {0, 8, 17, 27, 59}) canvas.SetPixel(x, 3, Red);
+  canvas.SetBrushColor(0x00FFFF);
+  canvas.TextOut(5, 6, QStringLiteral("1.5k"));
+  canvas.SetPen(Blue, 1, PenMode::Xor);
+  canvas.MoveTo(40, 19);
+  canvas.LineTo(45, 15);
+  canvas.SetPen(0x123456, 2, PenMode::Copy);
+  canvas.SetBrushColor(0x00FF00);
+  canvas.MoveTo(30, 12);
+  const Canvas::Sketch sketch = canvas.Record();
+  const QImage recorded = canvas.image().copy();
+
+  // Everything changes, then comes back.
+  canvas.SetPen(ColorBlack, 1, PenMode::Xor);
+  canvas.SetBrushColor(Red);
+  canvas.FillRect(10, 0, 50, 20);
+  canvas.MoveTo(0, 0);
+  ASSERT_TRUE(canvas.Replay(sketch));
+  EXPECT_TRUE(canvas.image() == recorded);
+  EXPECT_EQ(canvas.PenColor(), 0x123456u);
+  EXPECT_EQ(canvas.PenWidth(), 2);
+  EXPECT_EQ(canvas.PenModeOf(), PenMode::Copy);
+  EXPECT_EQ(canvas.BrushColor(), 0x00FF00u);
+  canvas.LineTo(33, 12);  // from the recorded current point
+  EXPECT_EQ(canvas.PixelAt(30, 12), 0x123456u);
+
+  // A sketch of another size is refused and changes nothing.
+  Canvas other(61, 20);
+  EXPECT_FALSE(other.Replay(sketch));
+  EXPECT_TRUE(Marked(other).empty());
+  EXPECT_EQ(other.PenColor(), ColorBlack);
+}

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -381,8 +382,11 @@ TEST_F(CurvesTest, ImageNarrowerThanTheMarginsHasNoSweep) {
 // The redraw computes blocks of columns ahead of drawing them; its bitmap and
 // its errors are those of drawing column after column.
 TEST_F(CurvesTest, RedrawDrawsWhatColumnByColumnDrawingDraws) {
+  // The third stage is selected: 2 pixels wide, and the total 1.
+  constexpr int Selected = 3;
   const auto columnByColumn = [&](Canvas& c, const ViewControls& controls) {
     PlotView v;
+    v.selectedCurve = Selected;
     PrepareGraph(c, v, controls, QString(), [](const QString&) {});
     DrawLegend(c, v, filter.StageCount());
     DrawColumnByColumn(c, v, PrepareStages(filter.stages));
@@ -412,6 +416,7 @@ TEST_F(CurvesTest, RedrawDrawsWhatColumnByColumnDrawingDraws) {
         controls.levelMin = "-200";
         controls.amplitude = !delay;
         graph = GraphState{};
+        view.selectedCurve = Selected;
         const auto fault = FaultOf([&] { Redraw(controls); });
         if (!delay) {
           EXPECT_EQ(fault, c.fault);
@@ -430,6 +435,84 @@ TEST_F(CurvesTest, RedrawDrawsWhatColumnByColumnDrawingDraws) {
   EXPECT_EQ(FaultOf([&] { Redraw(Mode(2)); }), K::Overflow);
   EXPECT_FALSE(RowsOf(canvas, 300, Blue).empty());
   EXPECT_TRUE(RowsOf(canvas, 700, Blue).empty());
+}
+
+// A redraw with the same axes, title and bitmap size as the two before it
+// draws the frame, axes and title from the background the second recorded:
+// whatever changed in between, every redraw must draw what a first redraw
+// draws.
+TEST_F(CurvesTest, RedrawsAfterEachChangeDrawWhatAFirstRedrawDraws) {
+  SetStages(filter, {kLowPass, kHighPass, kAllPassHalf});
+  const auto controlsWith = [](const std::function<void(ViewControls&)>& change) {
+    ViewControls controls;
+    change(controls);
+    return controls;
+  };
+  const struct {
+    const char* what;
+    ViewControls controls;
+    QString fileName;
+    int selected;
+  } steps[] = {
+      {"first", {}, "a.csv", 0},
+      {"again", {}, "a.csv", 0},
+      {"another curve selected", {}, "a.csv", 2},
+      {"another title", {}, "/x/b.csv", 2},
+      {"lower level limit", controlsWith([](ViewControls& c) { c.levelMin = "-80"; }), "a.csv", 0},
+      {"same lower limit in other words",
+       controlsWith([](ViewControls& c) { c.levelMin = "-80.0"; }), "a.csv", 0},
+      {"individual curves", controlsWith([](ViewControls& c) { c.mode = DisplayMode::Individual; }),
+       "a.csv", 1},
+      {"requirements mask", controlsWith([](ViewControls& c) {
+         c.mode = DisplayMode::Individual;
+         c.mask = true;
+       }),
+       "a.csv", 1},
+      {"group delay", controlsWith([](ViewControls& c) { c.amplitude = false; }), "a.csv", 0},
+      {"linear axis", controlsWith([](ViewControls& c) { c.logScale = false; }), "a.csv", 0},
+      {"0 Hz on the log axis", controlsWith([](ViewControls& c) { c.freqStart = "0"; }), "a.csv",
+       0},
+      {"0 Hz again", controlsWith([](ViewControls& c) { c.freqStart = "0"; }), "a.csv", 0},
+      {"equal level limits", controlsWith([](ViewControls& c) { c.levelMax = c.levelMin = "0"; }),
+       "a.csv", 0},
+      {"back to the first", {}, "a.csv", 0},
+      {"back to the first, again", {}, "a.csv", 0},
+      {"and another curve selected", {}, "a.csv", 3},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    view.selectedCurve = step.selected;
+    messages.clear();
+    const auto fault = FaultOf([&] { Redraw(step.controls, step.fileName); });
+
+    Canvas fresh(GraphWidth, GraphHeight);
+    GraphState first;
+    first.view.selectedCurve = step.selected;
+    QStringList firstMessages;
+    EXPECT_EQ(FaultOf([&] {
+                RedrawGraph(fresh, first, filter, step.controls, step.fileName,
+                            [&](const QString& text) { firstMessages << text; });
+              }),
+              fault);
+    EXPECT_TRUE(canvas.image() == fresh.image());
+    EXPECT_EQ(messages, firstMessages);
+    const auto fields = [](const PlotView& v) {
+      return std::tuple(v.levelMin, v.levelMax, v.delayMin, v.delayMax, v.freqStart, v.freqEnd,
+                        v.logScale, v.amplitude, v.mode, v.mask, v.selectedCurve, v.plotWidth,
+                        v.plotHeight);
+    };
+    EXPECT_TRUE(fields(view) == fields(first.view));
+  }
+
+  // A bitmap of another size with the same state: the background is drawn
+  // anew for it.
+  Canvas smaller(GraphWidth - 100, GraphHeight);
+  RedrawGraph(smaller, graph, filter, ViewControls{}, "a.csv");
+  Canvas fresh(GraphWidth - 100, GraphHeight);
+  GraphState first;
+  first.view.selectedCurve = view.selectedCurve;
+  RedrawGraph(fresh, first, filter, ViewControls{}, "a.csv");
+  EXPECT_TRUE(smaller.image() == fresh.image());
 }
 
 }  // namespace
