@@ -12,7 +12,10 @@
 
 namespace {
 
-void BM_RedrawGraph(benchmark::State& state) {
+// Redraws in the display mode of the benchmark's argument, all with the same
+// axes or, with newAxes, each with other axes than the one before (the lower
+// level limit alternates), so that each draws its frame, axes and title.
+void Redraws(benchmark::State& state, bool newAxes) {
   EnsureGuiApplication();
   const Filter filter = ThirtyStageFilter();
   GraphState graph;
@@ -20,38 +23,23 @@ void BM_RedrawGraph(benchmark::State& state) {
   ViewControls controls;
   controls.mode = static_cast<DisplayMode>(state.range(0));
   controls.levelMin = QStringLiteral("-200");
+  bool lower = true;
   for (auto _ : state) {
+    if (newAxes) {
+      lower = !lower;
+      controls.levelMin = lower ? QStringLiteral("-200") : QStringLiteral("-199");
+    }
     RedrawGraph(canvas, graph, filter, controls, QStringLiteral("/tmp/bench.csv"));
     benchmark::DoNotOptimize(canvas.PixelAt(400, 200));
   }
 }
+
+void BM_RedrawGraph(benchmark::State& state) { Redraws(state, false); }
+void BM_RedrawGraphNewAxes(benchmark::State& state) { Redraws(state, true); }
 
 }  // namespace
 
 BENCHMARK(BM_RedrawGraph)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-
-namespace {
-
-// The same redraws when every one has new axes (the lower level limit
-// alternates), so that each draws its frame, axes and title and keeps them.
-void BM_RedrawGraphNewAxes(benchmark::State& state) {
-  EnsureGuiApplication();
-  const Filter filter = ThirtyStageFilter();
-  GraphState graph;
-  Canvas canvas(766, 434);
-  ViewControls controls;
-  controls.mode = static_cast<DisplayMode>(state.range(0));
-  bool lower = false;
-  for (auto _ : state) {
-    lower = !lower;
-    controls.levelMin = lower ? QStringLiteral("-200") : QStringLiteral("-199");
-    RedrawGraph(canvas, graph, filter, controls, QStringLiteral("/tmp/bench.csv"));
-    benchmark::DoNotOptimize(canvas.PixelAt(400, 200));
-  }
-}
-
-}  // namespace
-
 BENCHMARK(BM_RedrawGraphNewAxes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 namespace {

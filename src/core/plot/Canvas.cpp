@@ -27,9 +27,9 @@ Canvas::Canvas(int width, int height)
 }
 
 void Canvas::SetPen(ColorWord color, int width, PenMode mode) {
-  penColor_ = color;
+  state_.penColor = color;
   SetPenWidth(width);
-  penMode_ = mode;
+  state_.penMode = mode;
 }
 
 ColorWord Canvas::PixelAt(int x, int y) const {
@@ -53,7 +53,7 @@ void Canvas::Plot(const PixelAccess& access, int x, int y) {
   auto put = [&](int px, int py) {
     if (px < 0 || py < 0 || px >= access.width || py >= access.height) return;
     QRgb& pixel = access.bits[py * access.stride + px];
-    if (penMode_ == PenMode::Xor)
+    if (state_.penMode == PenMode::Xor)
       pixel = 0xFF000000u | ((pixel ^ access.penRgb) & 0x00FFFFFFu);
     else
       pixel = access.penRgb;
@@ -61,8 +61,8 @@ void Canvas::Plot(const PixelAccess& access, int x, int y) {
   put(x, y);
   // A wide pen adds pixels across the line's run, so that no pixel of one line
   // is touched twice and exclusive-or drawing stays exact.
-  for (int extra = 1; extra < penWidth_; ++extra) {
-    if (wideAlongY_)
+  for (int extra = 1; extra < state_.penWidth; ++extra) {
+    if (state_.wideAlongY)
       put(x, y + extra);
     else
       put(x + extra, y);
@@ -97,35 +97,37 @@ inline void WalkLine(int x0, int y0, int x1, int y1, Put&& put) {
 }  // namespace
 
 void Canvas::DrawLine(int x, int y) {
-  wideAlongY_ = std::abs(x - curX_) >= std::abs(y - curY_);
+  state_.wideAlongY = std::abs(x - state_.curX) >= std::abs(y - state_.curY);
   const PixelAccess access = Access();
   const auto inside = [&access](int px, int py) {
     return px >= 0 && py >= 0 && px < access.width && py < access.height;
   };
-  if (penWidth_ == 1 && penMode_ == PenMode::Copy && inside(curX_, curY_) && inside(x, y) &&
-      (x == curX_ || y == curY_)) {
+  if (state_.penWidth == 1 && state_.penMode == PenMode::Copy && inside(state_.curX, state_.curY) &&
+      inside(x, y) && (x == state_.curX || y == state_.curY)) {
     // The grid: a thin line along a row or a column within the bitmap, its
     // end pixel left out.
-    const qsizetype step =
-        x == curX_ ? (y < curY_ ? -access.stride : access.stride) : (x < curX_ ? -1 : 1);
-    const int count = std::abs(x - curX_) + std::abs(y - curY_);
-    QRgb* pixel = access.bits + curY_ * access.stride + curX_;
+    const qsizetype step = x == state_.curX ? (y < state_.curY ? -access.stride : access.stride)
+                                            : (x < state_.curX ? -1 : 1);
+    const int count = std::abs(x - state_.curX) + std::abs(y - state_.curY);
+    QRgb* pixel = access.bits + state_.curY * access.stride + state_.curX;
     for (int i = 0; i < count; ++i, pixel += step) *pixel = access.penRgb;
-  } else if (penWidth_ == 1 && penMode_ == PenMode::Copy && inside(curX_, curY_) && inside(x, y)) {
+  } else if (state_.penWidth == 1 && state_.penMode == PenMode::Copy &&
+             inside(state_.curX, state_.curY) && inside(x, y)) {
     // The common case of the curves: a thin line within the bitmap needs no
     // test per pixel, as every pixel of the walk lies between its ends.
-    WalkLine(curX_, curY_, x, y,
+    WalkLine(state_.curX, state_.curY, x, y,
              [&access](int px, int py) { access.bits[py * access.stride + px] = access.penRgb; });
-  } else if (penWidth_ == 1 && penMode_ == PenMode::Copy) {
-    WalkLine(curX_, curY_, x, y, [&access](int px, int py) {
+  } else if (state_.penWidth == 1 && state_.penMode == PenMode::Copy) {
+    WalkLine(state_.curX, state_.curY, x, y, [&access](int px, int py) {
       if (px >= 0 && py >= 0 && px < access.width && py < access.height)
         access.bits[py * access.stride + px] = access.penRgb;
     });
   } else {
-    WalkLine(curX_, curY_, x, y, [this, &access](int px, int py) { Plot(access, px, py); });
+    WalkLine(state_.curX, state_.curY, x, y,
+             [this, &access](int px, int py) { Plot(access, px, py); });
   }
-  curX_ = x;
-  curY_ = y;
+  state_.curX = x;
+  state_.curY = y;
 }
 
 void Canvas::FillSpan(int left, int top, int right, int bottom, ColorWord color) {
@@ -184,19 +186,13 @@ Canvas::Sketch Canvas::Record() const {
       x = end;
     }
   }
-  sketch.penColor = penColor_;
-  sketch.penWidth = penWidth_;
-  sketch.penMode = penMode_;
-  sketch.brushColor = brushColor_;
-  sketch.fontColor = fontColor_;
-  sketch.curX = curX_;
-  sketch.curY = curY_;
-  sketch.wideAlongY = wideAlongY_;
+  sketch.state = state_;
   return sketch;
 }
 
 bool Canvas::Replay(const Sketch& sketch) {
-  if (sketch.width != width() || sketch.height != height() || sketch.fontColor != fontColor_)
+  if (sketch.width != width() || sketch.height != height() ||
+      sketch.state.fontColor != state_.fontColor)
     return false;
   FillSpan(0, 0, sketch.width, sketch.height, ColorWhite);
   const PixelAccess access = Access();
@@ -211,23 +207,17 @@ bool Canvas::Replay(const Sketch& sketch) {
       std::memcpy(to, from, std::size_t(run.length) * sizeof(QRgb));
     }
   }
-  penColor_ = sketch.penColor;
-  penWidth_ = sketch.penWidth;
-  penMode_ = sketch.penMode;
-  brushColor_ = sketch.brushColor;
-  curX_ = sketch.curX;
-  curY_ = sketch.curY;
-  wideAlongY_ = sketch.wideAlongY;
+  state_ = sketch.state;
   return true;
 }
 
 void Canvas::Rectangle(int left, int top, int right, int bottom) {
   if (right <= left || bottom <= top) return;
-  FillSpan(left, top, right, bottom, brushColor_);
-  const int savedX = curX_;
-  const int savedY = curY_;
-  const int savedWidth = penWidth_;
-  penWidth_ = 1;
+  FillSpan(left, top, right, bottom, state_.brushColor);
+  const int savedX = state_.curX;
+  const int savedY = state_.curY;
+  const int savedWidth = state_.penWidth;
+  state_.penWidth = 1;
   const PixelAccess access = Access();
   for (int i = 0; i < savedWidth && left + i < right - i && top + i < bottom - i; ++i) {
     const int l = left + i, t = top + i, r = right - 1 - i, b = bottom - 1 - i;
@@ -240,21 +230,21 @@ void Canvas::Rectangle(int left, int top, int right, int bottom) {
       if (r != l) Plot(access, r, py);
     }
   }
-  penWidth_ = savedWidth;
-  curX_ = savedX;
-  curY_ = savedY;
+  state_.penWidth = savedWidth;
+  state_.curX = savedX;
+  state_.curY = savedY;
 }
 
 void Canvas::FrameRect(int left, int top, int right, int bottom) {
   if (right <= left || bottom <= top) return;
-  FillSpan(left, top, right, top + 1, brushColor_);
-  FillSpan(left, bottom - 1, right, bottom, brushColor_);
-  FillSpan(left, top, left + 1, bottom, brushColor_);
-  FillSpan(right - 1, top, right, bottom, brushColor_);
+  FillSpan(left, top, right, top + 1, state_.brushColor);
+  FillSpan(left, bottom - 1, right, bottom, state_.brushColor);
+  FillSpan(left, top, left + 1, bottom, state_.brushColor);
+  FillSpan(right - 1, top, right, bottom, state_.brushColor);
 }
 
 void Canvas::FillRect(int left, int top, int right, int bottom) {
-  FillSpan(left, top, right, bottom, brushColor_);
+  FillSpan(left, top, right, bottom, state_.brushColor);
 }
 
 void Canvas::TintRect(int left, int top, int right, int bottom) {
@@ -265,7 +255,7 @@ void Canvas::TintRect(int left, int top, int right, int bottom) {
   if (right <= left) return;
   const PixelAccess access = Access();
   const QRgb white = ColorWordToRgb(ColorWhite);
-  const QRgb tint = ColorWordToRgb(brushColor_);
+  const QRgb tint = ColorWordToRgb(state_.brushColor);
   for (int y = top; y < bottom; ++y) {
     QRgb* line = access.bits + y * access.stride;
     std::replace(line + left, line + right, white, tint);
@@ -307,9 +297,9 @@ void Canvas::TextOut(int x, int y, const QString& text) {
   if (text.isEmpty()) return;
   const TextInk& ink = InkOf(font_, metrics_, text);
   const QImage& mask = ink.mask;
-  FillSpan(x, y, x + ink.advance, y + mask.height(), brushColor_);
+  FillSpan(x, y, x + ink.advance, y + mask.height(), state_.brushColor);
   const PixelAccess access = Access();
-  const QRgb color = ColorWordToRgb(fontColor_);
+  const QRgb color = ColorWordToRgb(state_.fontColor);
   const int maskWidth = mask.width();
   const int maskHeight = mask.height();
   for (int my = 0; my < maskHeight; ++my) {

@@ -35,16 +35,16 @@ class Canvas {
   }
 
   void SetPen(ColorWord color, int width = 1, PenMode mode = PenMode::Copy);
-  void SetPenColor(ColorWord color) { penColor_ = color; }
-  void SetPenWidth(int width) { penWidth_ = width < 1 ? 1 : width; }
-  void SetPenMode(PenMode mode) { penMode_ = mode; }
-  ColorWord PenColor() const { return penColor_; }
-  int PenWidth() const { return penWidth_; }
-  PenMode PenModeOf() const { return penMode_; }
+  void SetPenColor(ColorWord color) { state_.penColor = color; }
+  void SetPenWidth(int width) { state_.penWidth = width < 1 ? 1 : width; }
+  void SetPenMode(PenMode mode) { state_.penMode = mode; }
+  ColorWord PenColor() const { return state_.penColor; }
+  int PenWidth() const { return state_.penWidth; }
+  PenMode PenModeOf() const { return state_.penMode; }
 
-  void SetBrushColor(ColorWord color) { brushColor_ = color; }
-  ColorWord BrushColor() const { return brushColor_; }
-  void SetFontColor(ColorWord color) { fontColor_ = color; }
+  void SetBrushColor(ColorWord color) { state_.brushColor = color; }
+  ColorWord BrushColor() const { return state_.brushColor; }
+  void SetFontColor(ColorWord color) { state_.fontColor = color; }
 
   // The curves' usual steps into column x, for curves k = from, from + 1,
   // ... up to to - 1 in turn: MoveTo(x - 1, last[k]) and LineTo(x, y) with
@@ -61,21 +61,22 @@ class Canvas {
     const int k = StepCurves(access.bits, access.stride, x, from, to, rows, rowStride, last, rgb,
                              wide, top, bottom);
     if (k > from) {
-      curX_ = x;
-      curY_ = last[k - 1];
+      state_.curX = x;
+      state_.curY = last[k - 1];
     }
     return k;
   }
 
   // Current point for LineTo.
   void MoveTo(int x, int y) {
-    curX_ = x;
-    curY_ = y;
+    state_.curX = x;
+    state_.curY = y;
   }
   // Line from the current point to (x, y), which is not drawn and becomes the
   // current point.
   void LineTo(int x, int y) {
-    if (penWidth_ <= 2 && penMode_ == PenMode::Copy && (x - curX_ == 1 || x - curX_ == -1))
+    if (state_.penWidth <= 2 && state_.penMode == PenMode::Copy &&
+        (x - state_.curX == 1 || x - state_.curX == -1))
       if (StepToNextColumn(x, y)) return;
     DrawLine(x, y);
   }
@@ -98,6 +99,18 @@ class Canvas {
   ColorWord PixelAt(int x, int y) const;
   void SetPixel(int x, int y, ColorWord color);
 
+  // The pen, brush, text colour and current point.
+  struct DrawingState {
+    ColorWord penColor = ColorBlack;
+    int penWidth = 1;
+    PenMode penMode = PenMode::Copy;
+    ColorWord brushColor = ColorWhite;
+    ColorWord fontColor = ColorBlack;
+    int curX = 0;
+    int curY = 0;
+    bool wideAlongY = true;  // a wide pen's extra pixels go down, else right
+  };
+
   // What the bitmap shows besides white, with the pen, brush and current
   // point: a picture drawn once (Record) to be drawn again (Replay).
   class Sketch {
@@ -112,14 +125,7 @@ class Canvas {
     int height = 0;
     std::vector<Run> runs;
     std::vector<QRgb> pixels;
-    ColorWord penColor = ColorBlack;
-    int penWidth = 1;
-    PenMode penMode = PenMode::Copy;
-    ColorWord brushColor = ColorWhite;
-    ColorWord fontColor = ColorBlack;
-    int curX = 0;
-    int curY = 0;
-    bool wideAlongY = true;
+    DrawingState state;
   };
   Sketch Record() const;
   // Makes the bitmap and the drawing state what they were at Record. False,
@@ -164,7 +170,8 @@ class Canvas {
   PixelAccess Access() {
     if (pixels_.bits == nullptr) [[unlikely]]
       TakePixels();
-    return {pixels_.bits, pixels_.stride, pixels_.width, pixels_.height, ColorWordToRgb(penColor_)};
+    return {pixels_.bits, pixels_.stride, pixels_.width, pixels_.height,
+            ColorWordToRgb(state_.penColor)};
   }
   void TakePixels();
   // A line of a one- or two-pixel pen in copy mode to the next or previous
@@ -172,14 +179,14 @@ class Canvas {
   // else left to DrawLine.
   bool StepToNextColumn(int x, int y) {
     const PixelAccess access = Access();
-    const int x0 = curX_;
-    const int y0 = curY_;
-    const int more = penWidth_ - 1;  // the second pixels' reach, right or down
+    const int x0 = state_.curX;
+    const int y0 = state_.curY;
+    const int more = state_.penWidth - 1;  // the second pixels' reach, right or down
     if (x0 < 0 || y0 < 0 || x0 + more >= access.width || y0 + more >= access.height || x < 0 ||
         y < 0 || x + more >= access.width || y + more >= access.height)
       return false;
-    curX_ = x;
-    curY_ = y;
+    state_.curX = x;
+    state_.curY = y;
     StepPixels(access, x0, y0, x, y, access.penRgb, more);
     return true;
   }
@@ -230,12 +237,5 @@ class Canvas {
   PixelPointer pixels_;
   QFont font_;
   QFontMetrics metrics_;
-  ColorWord penColor_ = ColorBlack;
-  int penWidth_ = 1;
-  PenMode penMode_ = PenMode::Copy;
-  ColorWord brushColor_ = ColorWhite;
-  ColorWord fontColor_ = ColorBlack;
-  int curX_ = 0;
-  int curY_ = 0;
-  bool wideAlongY_ = true;
+  DrawingState state_;
 };
