@@ -92,27 +92,27 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) bool MapToRows(
   const Vector lowest = LowestRow - Vector{};
   const Vector highest = HighestRow - Vector{};
   Mask finite = Mask{} == 0;
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
+  // The rows of four values from `four`, of which the first n are stored.
+  const auto group = [&](const double* four, int* out, int n) {
     Vector x;
-    std::memcpy(&x, v + i, sizeof x);
+    std::memcpy(&x, four, sizeof x);
     const Vector y = bottom - scale * (x - low);
     // y - y is 0 for a finite y and NaN for NaN and infinities.
     finite &= (y - y) == 0.0;
     Vector clamped = y > lowest ? y : lowest;
     clamped = clamped < highest ? clamped : highest;
     const Rows row = __builtin_convertvector((clamped + Rounder) - Rounder, Rows);
-    std::memcpy(rows + i, &row, sizeof row);
+    std::memcpy(out, &row, n * sizeof(int));
+  };
+  int i = 0;
+  for (; i + 4 <= count; i += 4) group(v + i, rows + i, 4);
+  if (i < count) {
+    // The short last group is filled up with the lower limit, a finite row.
+    double four[4] = {mapping.low, mapping.low, mapping.low, mapping.low};
+    std::copy_n(v + i, count - i, four);
+    group(four, rows + i, count - i);
   }
-  bool allFinite = (finite[0] & finite[1] & finite[2] & finite[3]) != 0;
-  for (; i < count; ++i) {
-    const double y = mapping.bottom - mapping.scale * (v[i] - mapping.low);
-    allFinite &= y - y == 0.0;
-    double clamped = y > LowestRow ? y : LowestRow;
-    clamped = clamped < HighestRow ? clamped : HighestRow;
-    rows[i] = static_cast<int>((clamped + Rounder) - Rounder);
-  }
-  return allFinite;
+  return (finite[0] & finite[1] & finite[2] & finite[3]) != 0;
 }
 
 int ValueToY(const PlotView& view, double v) {
