@@ -34,19 +34,6 @@ Filter FilterOf(std::initializer_list<Stage> stages) {
   return filter;
 }
 
-bool operator==(const FilterHeader& a, const FilterHeader& b) {
-  return a.order == b.order && a.rtype == b.rtype && a.ftype == b.ftype && a.foFc == b.foFc &&
-         a.fb == b.fb && a.ap == b.ap && a.as == b.as && a.ws == b.ws;
-}
-
-bool operator==(const Stage& a, const Stage& b) {
-  return a.type == b.type && a.h == b.h && a.fo == b.fo && a.q == b.q && a.fn == b.fn;
-}
-
-bool operator==(const Filter& a, const Filter& b) {
-  return a.header == b.header && a.stages == b.stages;
-}
-
 void PrintTo(const FilterHeader& h, std::ostream* out) {
   *out << "{order " << h.order << ", rtype " << h.rtype << ", ftype " << h.ftype << ", fo|fc "
        << h.foFc << ", fb " << h.fb << ", ap " << h.ap << ", as " << h.as << ", ws " << h.ws << "}";

@@ -45,11 +45,7 @@ inline void SetStages(Filter& filter, std::initializer_list<Stage> stages) {
 // A filter of these stages and an empty header.
 Filter FilterOf(std::initializer_list<Stage> stages);
 
-// Cell by cell equality (a NaN cell equals nothing), and readable values in
-// the tests' failure messages.
-bool operator==(const FilterHeader& a, const FilterHeader& b);
-bool operator==(const Stage& a, const Stage& b);
-bool operator==(const Filter& a, const Filter& b);
+// Readable values in the tests' failure messages.
 void PrintTo(const FilterHeader& header, std::ostream* out);
 void PrintTo(const Stage& stage, std::ostream* out);
 void PrintTo(const Filter& filter, std::ostream* out);

@@ -605,7 +605,9 @@ TEST_F(KestoPlotTest, InstallPutsTheProgramsTheMenuEntryAndTheExamplesInPlace) {
   ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
   const QList<QByteArray> lines = entry.readAll().split('\n');
   EXPECT_EQ(lines.front(), "[Desktop Entry]");
-  for (const char* line : {"Type=Application", "Name=Kesto", "Exec=kesto", "Icon=kesto"})
+  // The file manager hands a CSV file to the window.
+  for (const char* line :
+       {"Type=Application", "Name=Kesto", "Exec=kesto %f", "Icon=kesto", "MimeType=text/csv;"})
     EXPECT_TRUE(lines.contains(line)) << line;
 
   QFile icon(prefix + QStringLiteral("/share/icons/hicolor/scalable/apps/kesto.svg"));

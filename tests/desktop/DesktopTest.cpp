@@ -11,8 +11,11 @@
 
 #include "TestSupport.h"
 #include "core/document/TransferFile.h"
+#include "core/plot/Curves.h"
+#include "core/workspace/ExportGraph.h"
 #include "ui/editor/FormDataIn.h"
 #include "ui/editor/FormEdit.h"
+#include "ui/editor/LabeledEdit.h"
 #include "ui/platform/MessageDlg.h"
 #include "ui/platform/Window.h"
 #include "ui/widgets/ImageControl.h"
@@ -22,6 +25,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -43,6 +47,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -128,6 +133,38 @@ void TypeText(const QString& text) {
 void PressKey(const char* key) {
   RunClient(QStringLiteral("xdotool"), {"key", QLatin1String(key)});
 }
+// A click of the mouse through the X server on the middle of a widget.
+void ClickWithMouse(const QWidget* widget) {
+  const QPoint at = widget->mapToGlobal(widget->rect().center());
+  // Without --sync, which waits for a move that never comes when the
+  // pointer is already there.
+  RunClient(QStringLiteral("xdotool"), {"mousemove", QString::number(at.x()),
+                                        QString::number(at.y()), "sleep", "0.05", "click", "1"});
+}
+
+// Answers the program's own message boxes as they come, each once it is
+// framed and active: `answer` looks at the box and presses a key.
+class BoxWatcher {
+ public:
+  explicit BoxWatcher(std::function<void(QMessageBox*)> answer) : answer_(std::move(answer)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      // A later box may take the place of one that has gone.
+      if (box == nullptr) last_ = nullptr;
+      if (box == nullptr || box == last_ || !Framed(box) || !box->isActiveWindow()) return;
+      last_ = box;
+      texts << box->text();
+      answer_(box);
+    });
+    timer_.start(20);
+  }
+  QStringList texts;
+
+ private:
+  std::function<void(QMessageBox*)> answer_;
+  QTimer timer_;
+  QMessageBox* last_ = nullptr;
+};
 
 // The modal window on top once the window manager has framed and activated
 // it, or none.
@@ -176,6 +213,35 @@ class DesktopTest : public ::testing::Test {
   }
   void TearDown() override { windows.reset(); }
 
+  // Opens the editor from the menu and waits for its frame.
+  void OpenEditor() {
+    FormMain->Edit1->trigger();
+    ASSERT_TRUE(WaitFor([this] { return Framed(FormEdit) && FormEdit->isActiveWindow(); }));
+  }
+  // Saves through Qt's save dialog, typing the name.
+  void SaveAs(const QString& path) {
+    WithModal([&] { FormMain->Save1->trigger(); },
+              [&](QWidget*) {
+                TypeText(path);
+                PressKey("Return");
+              });
+  }
+  QImage Graph() const { return FormMain->ImageGraph->canvas().image().copy(); }
+  // The graph a first redraw of the filter with this title draws.
+  QImage RedrawnWithTitle(const QString& file) const {
+    Canvas canvas(GraphImageWidth, GraphImageHeight);
+    GraphState graph;
+    RedrawGraph(canvas, graph, windows->workspace.filter, FormMain->ReadControls(), file);
+    return canvas.image();
+  }
+  QStringList Limits() const {
+    QStringList texts;
+    for (QLineEdit* box : {FormMain->EditSf, FormMain->EditEf, FormMain->EditMinL,
+                           FormMain->EditMaxL, FormMain->EditMinD, FormMain->EditMaxD})
+      texts << box->text();
+    return texts;
+  }
+
   QStringList Files() const {
     QStringList files = QDir(folder.path()).entryList(QDir::Files);
     files.removeAll(QStringLiteral("kesto.ini"));
@@ -203,7 +269,7 @@ TEST_F(DesktopTest, EditorAndElementDialogBelongToTheMainWindowAndStayModeless) 
   FormMain->LoadTransferFile(Fixtures + "plain-three-stages.csv");
   FormMain->Edit1->trigger();
   ASSERT_TRUE(WaitFor([this] { return Framed(FormEdit); }));
-  FormEdit->FillElementDialog(1);
+  FormDataIn->FillElementDialog(1);
   FormDataIn->show();
   ASSERT_TRUE(WaitFor([this] { return Framed(FormDataIn); }));
 
@@ -440,4 +506,118 @@ TEST_F(DesktopTest, HighDensityDesktopsShowTheWindowUnscaledAndOnScreen) {
   EXPECT_EQ(screen.width(), 1280);
   EXPECT_TRUE(outer.left >= screen.left && outer.right <= screen.right && outer.top >= screen.top &&
               outer.bottom <= screen.bottom);
+}
+
+// OK in the editor on an untouched filter, and a save, give back the file as
+// it was, every digit; the saved name is the title from then on, in the
+// window after more edits and in an exported picture.
+TEST_F(DesktopTest, EditorOkAndSaveKeepEveryDigitAndTheSavedNameIsTheTitle) {
+  const QString example = QStringLiteral(KESTO_EXAMPLES_DIR "/butterworth-lpf5-1kHz.csv");
+  FormMain->LoadTransferFile(example);
+  OpenEditor();
+  ClickWithMouse(FormEdit->ButtonOK);
+  ASSERT_TRUE(WaitFor([this] { return !FormEdit->isVisible(); }));
+  const QString saved = folder.filePath("copy.csv");
+  SaveAs(saved);
+  ASSERT_EQ(Files(), QStringList{"copy.csv"});
+  QFile original(example), copy(saved);
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copy.readAll(), original.readAll());
+
+  EXPECT_EQ(windows->workspace.currentFile, saved);
+  OpenEditor();
+  ClickWithMouse(FormEdit->ButtonOK);
+  ASSERT_TRUE(WaitFor([this] { return !FormEdit->isVisible(); }));
+  EXPECT_EQ(Graph(), RedrawnWithTitle(saved));
+  const ExportedGraph svg = ExportGraph(ExportFormat::Svg, windows->workspace, Graph().size(),
+                                        windows->workspace.currentFile);
+  EXPECT_TRUE(svg.bytes.contains("copy")) << svg.bytes.left(2000).toStdString();
+  EXPECT_FALSE(svg.bytes.contains("butterworth"));
+}
+
+// A design is a new document: no old title on it. Cancel returns the filter,
+// its title and the axes the user had.
+TEST_F(DesktopTest, CancelAfterADesignReturnsTheFilterTheTitleAndTheAxes) {
+  const QString example = QStringLiteral(KESTO_EXAMPLES_DIR "/butterworth-lpf5-1kHz.csv");
+  FormMain->LoadTransferFile(example);
+  const Filter loaded = windows->workspace.filter;
+  const QStringList limits = Limits();
+  const QImage graph = Graph();
+  OpenEditor();
+  FormEdit->ComboBoxFtype->setCurrentIndex(FormEdit->ComboBoxFtype->findText("BPF"));
+  FormEdit->LabeledEditFb->setText(QStringLiteral("200"));
+  FormEdit->LabeledEditWs->setText(QStringLiteral("3"));
+  ClickWithMouse(FormEdit->ButtonDesign);
+  ASSERT_TRUE(WaitFor([&] { return Limits() != limits; }));
+  EXPECT_EQ(windows->workspace.currentFile, QString());
+  EXPECT_EQ(Graph(), RedrawnWithTitle(QString()));
+  EXPECT_FALSE(FormEdit->EditOrder->placeholderText().isEmpty());
+
+  ClickWithMouse(FormEdit->ButtonCan);
+  ASSERT_TRUE(WaitFor([this] { return !FormEdit->isVisible(); }));
+  EXPECT_EQ(windows->workspace.filter, loaded);
+  EXPECT_EQ(windows->workspace.currentFile, example);
+  EXPECT_EQ(Limits(), limits);
+  EXPECT_EQ(Graph(), graph);
+}
+
+// Closing after a change asks, in a framed box centred over the window, in
+// Japanese: キャンセル keeps the window, いいえ closes it without saving.
+TEST_F(DesktopTest, ClosingAChangedFilterAsksFirst) {
+  FormMain->LoadTransferFile(QStringLiteral(KESTO_EXAMPLES_DIR "/butterworth-lpf5-1kHz.csv"));
+  windows->workspace.filter.stages[0].h = 2;
+  QStringList buttons;
+  bool centred = false;
+  const char* key = "Escape";
+  BoxWatcher watcher([&](QMessageBox* box) {
+    centred = TopLeft(box) == CentredOver(box, FormMain);
+    buttons.clear();
+    for (QAbstractButton* b : box->buttons()) buttons << b->text();
+    PressKey(key);
+  });
+  ClickWithMouse(FormMain->ButtonExit);
+  ASSERT_TRUE(
+      WaitFor([&] { return watcher.texts.size() == 1 && !QApplication::activeModalWidget(); }));
+  EXPECT_EQ(watcher.texts, QStringList{UnsavedQuestion});
+  EXPECT_TRUE(centred);
+  EXPECT_TRUE(buttons.contains(QStringLiteral("キャンセル"))) << buttons.join('|').toStdString();
+  EXPECT_TRUE(buttons.contains(QStringLiteral("はい(&Y)")));
+  EXPECT_TRUE(FormMain->isVisible());
+
+  key = "n";
+  ClickWithMouse(FormMain->ButtonExit);
+  EXPECT_TRUE(WaitFor([&] { return !FormMain->isVisible(); }));
+  EXPECT_EQ(watcher.texts.size(), 2);
+  EXPECT_TRUE(Files().isEmpty());
+}
+
+// kesto FILE.csv: the window comes up with the file loaded; a file that is
+// not there gets the load's message over the window.
+TEST_F(DesktopTest, AFileNamedOnTheCommandLineOpens) {
+  windows.reset();
+  const QString example = QStringLiteral(KESTO_EXAMPLES_DIR "/notch-50Hz-q10.csv");
+  windows = std::make_unique<ProgramWindows>();
+  FormMain = windows->main.get();
+  FormEdit = windows->edit.get();
+  FormDataIn = windows->dataIn.get();
+  ShowProgram(*windows, {"kesto", example});
+  ASSERT_TRUE(WaitFor([this] { return Framed(FormMain); }));
+  EXPECT_TRUE(WaitFor([&] { return windows->workspace.currentFile == example; }));
+  EXPECT_EQ(windows->workspace.filter, ReadTransferFile(example).filter);
+  EXPECT_EQ(Graph(), RedrawnWithTitle(example));
+
+  windows.reset();
+  windows = std::make_unique<ProgramWindows>();
+  FormMain = windows->main.get();
+  bool centred = false;
+  BoxWatcher watcher([&](QMessageBox* box) {
+    centred = TopLeft(box) == CentredOver(box, FormMain);
+    PressKey("Return");
+  });
+  ShowProgram(*windows, {"kesto", folder.filePath("missing.csv")});
+  EXPECT_TRUE(
+      WaitFor([&] { return watcher.texts.size() == 1 && !QApplication::activeModalWidget(); }));
+  EXPECT_EQ(watcher.texts, QStringList{FileNotFoundMessage});
+  EXPECT_TRUE(centred);
+  EXPECT_TRUE(FormMain->isVisible());
 }

@@ -19,6 +19,8 @@ struct FilterHeader {
   double ap = 0.0;     // pass-band attenuation, dB
   double as = 0.0;     // stop-band attenuation, dB
   double ws = 0.0;     // normalised stop-band edge, ratio
+
+  bool operator==(const FilterHeader&) const = default;
 };
 
 // One stage of the cascade.
@@ -28,6 +30,8 @@ struct Stage {
   double fo = 0.0;    // corner frequency fa (first order) or natural frequency fo, Hz
   double q = 0.0;     // quality factor of a second-order stage
   double fn = 0.0;    // zero frequency of a TZF stage, Hz
+
+  bool operator==(const Stage&) const = default;
 };
 
 struct Filter {
@@ -37,4 +41,7 @@ struct Filter {
   std::vector<Stage> stages;
 
   int StageCount() const { return static_cast<int>(stages.size()); }
+
+  // Every value the same, bit for bit apart from the sign of zero.
+  bool operator==(const Filter&) const = default;
 };

@@ -19,6 +19,8 @@ inline const QString FileNotFoundMessage = QStringLiteral("ファイルが見つ
 inline const QString WriteErrorMessage = QStringLiteral("ファイル書き込みエラー!!");
 inline const QString OverwriteQuestion =
     QStringLiteral("ファイルが実在しています. 上書きしますか？");
+inline const QString UnsavedQuestion = QStringLiteral(
+    "伝達関数は変更されていますが保存されていません。\r\n\r\n終了する前に保存しますか?");
 
 // ---- Reading
 

@@ -19,6 +19,53 @@ void Workspace::PrepareGraph(const QString& fileName) {
   ::PrepareGraph(canvas, graph.view, controls, fileName, graphMessage);
 }
 
+void Workspace::TakeSnapshot() {
+  savedFilter = filter;
+  savedFile = currentFile;
+  savedControls = controls;
+  axesFittedSinceSnapshot = false;
+}
+
+void Workspace::RestoreSnapshot() {
+  unsigned changes = FilterEdited;
+  filter = savedFilter;
+  if (currentFile != savedFile) {
+    currentFile = savedFile;
+    changes |= TitleChanged;
+  }
+  if (axesFittedSinceSnapshot) {
+    controls.levelMax = savedControls.levelMax;
+    controls.levelMin = savedControls.levelMin;
+    controls.delayMax = savedControls.delayMax;
+    controls.delayMin = savedControls.delayMin;
+    controls.freqEnd = savedControls.freqEnd;
+    controls.freqStart = savedControls.freqStart;
+    axesFittedSinceSnapshot = false;
+    changes |= LimitsRestored;
+  }
+  Announce(changes);
+}
+
+void Workspace::Announce(unsigned changes) {
+  if (changes & AxesToFit) axesFittedSinceSnapshot = true;
+  // A listener may add another; those hear the next announcement.
+  const std::vector<WorkspaceListener> listeners = listeners_;
+  for (const WorkspaceListener& listener : listeners) listener(changes);
+}
+
+void Workspace::TakeDesign(const Filter& designed) {
+  filter = designed;
+  currentFile.clear();
+  Announce(FilterEdited | TitleChanged | AxesToFit);
+}
+
+void Workspace::Saved(const QString& path) {
+  cleanFilter = filter;
+  if (currentFile == path) return;
+  currentFile = path;
+  Announce(TitleChanged);
+}
+
 LoadResult Workspace::Load(const QString& path) {
   LoadObserver silent;
   return Load(path, silent);
@@ -41,10 +88,13 @@ LoadResult Workspace::Load(const QString& path, LoadObserver& observer) {
   graph.view.selectedCurve = 0;
   currentFile.clear();
   filter = std::move(content.filter);
+  cleanFilter = filter;
+  TakeSnapshot();
   result.tooManyStages = content.tooManyStages;
   result.outcome = LoadOutcome::Loaded;
   try {
     if (content.tooManyStages) observer.TooManyStages();
+    Announce(DocumentReplaced);
     if (!observer.FilterReplaced()) {
       result.outcome = LoadOutcome::Stopped;
       return result;
@@ -55,6 +105,8 @@ LoadResult Workspace::Load(const QString& path, LoadObserver& observer) {
     result.failedStep = LoadStep::Redraw;
     Redraw(path);
     currentFile = path;
+    // The snapshot taken above belongs to this file.
+    savedFile = path;
   } catch (const std::exception& error) {
     result.outcome = LoadOutcome::Failed;
     result.error = QString::fromUtf8(error.what());

@@ -8,6 +8,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 // The graph bitmap of the main window.
 constexpr int GraphImageWidth = 766;
 constexpr int GraphImageHeight = 434;
@@ -48,6 +51,25 @@ struct LoadResult {
   QString error;  // the message of the error that ended a failed load
 };
 
+// What changed in a workspace, as it tells the windows that follow it. One
+// announcement may carry several; a window brings itself up to date once.
+enum WorkspaceChange : unsigned {
+  // The filter changed in place: a commit of the editor, a move, a Cancel.
+  FilterEdited = 1u << 0,
+  // A load replaced the filter: the editor fills itself anew and takes its
+  // snapshot. The load draws the graph itself.
+  DocumentReplaced = 1u << 1,
+  // The document's file changed, and with it the graph's title.
+  TitleChanged = 1u << 2,
+  // The filter's frequencies changed as a whole (a design): the axes are
+  // fitted to it as after a load.
+  AxesToFit = 1u << 3,
+  // The axis limit texts of the controls were put back (a Cancel after a
+  // design): the boxes show them again.
+  LimitsRestored = 1u << 4,
+};
+using WorkspaceListener = std::function<void(unsigned changes)>;
+
 // Everything the program shows and edits: the filter and the file it came
 // from, the axis controls and the view read from them, the graph bitmap with
 // the stage values of its last redraw, and the editor's Cancel snapshot. The
@@ -65,9 +87,16 @@ class Workspace {
   ViewControls controls;
   // The view, stage values and cross-hair of the last redraw.
   GraphState graph;
-  // The editor's snapshot for its Cancel: the window takes it when the
-  // editor opens and after a load.
+  // The editor's snapshot for its Cancel, taken when the editor opens and
+  // at every load: the filter, its file and the axis limits. A Cancel puts
+  // the limits back only when a design fitted the axes since.
   Filter savedFilter;
+  QString savedFile;
+  ViewControls savedControls;
+  bool axesFittedSinceSnapshot = false;
+  // The filter as it was last loaded or saved; the program asks before it
+  // closes on any other.
+  Filter cleanFilter;
   // The graph's bitmap.
   Canvas canvas;
   // Shows the graph's own messages (a logarithmic axis at 0 Hz); none drops them.
@@ -87,6 +116,24 @@ class Workspace {
   LoadResult Load(const QString& path, LoadObserver& observer);
   LoadResult Load(const QString& path);
 
-  void TakeSnapshot() { savedFilter = filter; }
-  void RestoreSnapshot() { filter = savedFilter; }
+  void TakeSnapshot();
+  // Returns to the snapshot and announces what that changed.
+  void RestoreSnapshot();
+
+  // The windows follow the workspace: each listener hears every
+  // announcement, in the order they were added.
+  void Follow(WorkspaceListener listener) { listeners_.push_back(std::move(listener)); }
+  void StopFollowing() { listeners_.clear(); }
+  void Announce(unsigned changes);
+
+  // A filter that the editor designed replaces the one shown: it belongs to
+  // no file yet, so the title goes, and the axes are fitted to it.
+  void TakeDesign(const Filter& designed);
+  // The filter was saved to `path`: it is the document's file from now on.
+  void Saved(const QString& path);
+  // Whether the filter differs from the one last loaded or saved.
+  bool Modified() const { return filter != cleanFilter; }
+
+ private:
+  std::vector<WorkspaceListener> listeners_;
 };

@@ -1,7 +1,6 @@
 #include "ui/editor/EditorSupport.h"
 
 #include "core/text/NumberText.h"
-#include "ui/editor/StringGrid.h"
 #include "ui/platform/Window.h"
 
 #include <QComboBox>
@@ -41,31 +40,4 @@ bool IsEnterCharacter(const QKeyEvent* event) { return KeyOf(event) == Key::Ente
 double ValueOrZero(const QString& text) {
   const double value = ParseEng(text);
   return std::isnan(value) ? 0.0 : value;
-}
-
-namespace {
-// Columns of an element row that move with it: the type and the four values.
-constexpr int FirstElementColumn = 1;
-constexpr int LastElementColumn = 5;
-}  // namespace
-
-void RemoveGridRow(TStringGrid& grid, int row) {
-  const int lastRow = grid.RowCount() - 1;
-  if (row < 1 || row > lastRow) return;
-  while (row < lastRow && !grid.Cells(1, row + 1).isEmpty()) {
-    for (int col = FirstElementColumn; col <= LastElementColumn; ++col)
-      grid.SetCells(col, row, grid.Cells(col, row + 1));
-    ++row;
-  }
-  for (int col = FirstElementColumn; col <= LastElementColumn; ++col) grid.SetCells(col, row, {});
-}
-
-void CloseGaps(TStringGrid& grid, bool (*filled)(const QString& typeText)) {
-  bool filledSeen = false;
-  for (int row = grid.RowCount() - 1; row >= 1; --row) {
-    if (filled(grid.Cells(1, row)))
-      filledSeen = true;
-    else if (filledSeen)
-      RemoveGridRow(grid, row);
-  }
 }

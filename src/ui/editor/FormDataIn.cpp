@@ -4,11 +4,7 @@
 #include "core/document/StageTypes.h"
 #include "core/text/NumberText.h"
 #include "ui/editor/EditorSupport.h"
-#include "ui/editor/FormEdit.h"
 #include "ui/editor/LabeledEdit.h"
-#include "ui/editor/StringGrid.h"
-#include "ui/main/FormMain.h"
-#include "ui/main/Windows.h"
 #include "ui/platform/MessageDlg.h"
 #include "ui/platform/Window.h"
 
@@ -38,14 +34,11 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
   return button;
 }
 
-bool HasTypeText(const QString& typeText) { return !typeText.isEmpty(); }
-
 }  // namespace
 
 // A dialog-type window: owned by the main window (BelongToMainWindow), it has
 // no task-bar button of its own. It stays modeless.
-TFormDataIn::TFormDataIn(ProgramWindows& program)
-    : QWidget(nullptr, Qt::Dialog), program_(program) {
+TFormDataIn::TFormDataIn(ElementRows& rows) : QWidget(nullptr, Qt::Dialog), rows_(rows) {
   setObjectName(QStringLiteral("FormDataIn"));
   setWindowTitle(QStringLiteral("Data modify"));
   // The designed client area; FormCreate fits it to the buttons.
@@ -58,10 +51,6 @@ TFormDataIn::TFormDataIn(ProgramWindows& program)
 }
 
 TFormDataIn::~TFormDataIn() = default;
-
-TStringGrid* TFormDataIn::EditorGrid() const {
-  return program_.edit != nullptr ? program_.edit->StringGrid1 : nullptr;
-}
 
 void TFormDataIn::BuildControls() {
   GroupBoxData = new QGroupBox(QStringLiteral(" 伝達関数 "), this);
@@ -126,8 +115,7 @@ void TFormDataIn::FormCreate() {
 }
 
 void TFormDataIn::FormShow() {
-  if (program_.edit == nullptr) return;
-  const QRect over = program_.edit->frameGeometry();
+  const QRect over = rows_.Window()->frameGeometry();
   const QRect own = frameGeometry();
   move(over.left() + over.width() / 2 - own.width() / 2,
        over.top() + over.height() / 2 - own.height() / 2);
@@ -143,10 +131,39 @@ void TFormDataIn::ShowTypeFields() {
                                               : QStringLiteral("     fo"));
 }
 
+void TFormDataIn::OpenOn(int row) {
+  FillElementDialog(row);
+  show();
+  raise();
+  activateWindow();
+}
+
+void TFormDataIn::FillElementDialog(int row) {
+  if (row < 1 || row > MaxStages) return;
+  filledRow_ = rows_.Row(row);
+  for (int col = ColType; col <= ColFn; ++col) filledTexts_[col] = CellText(filledRow_, col);
+  GroupBoxData->setTitle(QStringLiteral(" 伝達関数 ") + rows_.RowHeading(row).trimmed());
+  SetComboText(ComboBoxType, filledTexts_[ColType]);
+  LabeledEditH->setText(filledTexts_[ColH]);
+  LabeledEditFo->setText(filledTexts_[ColFo]);
+  LabeledEditQ->setText(filledTexts_[ColQ]);
+  LabeledEditFn->setText(filledTexts_[ColFn]);
+  ShowTypeFields();
+}
+
+double TFormDataIn::BoxValue(const QLineEdit* box, int column) const {
+  const QString text = box->text();
+  if (!text.isEmpty() && text == filledTexts_[column]) {
+    const std::optional<double>* kept[] = {nullptr,        nullptr,       &filledRow_.h,
+                                           &filledRow_.fo, &filledRow_.q, &filledRow_.fn};
+    if (*kept[column]) return **kept[column];
+  }
+  return ParseEng(text);
+}
+
 void TFormDataIn::StoreElementRow() {
-  TStringGrid* grid = EditorGrid();
-  const int row = program_.edit != nullptr ? program_.edit->SelectedRow : 0;
-  if (grid == nullptr || row < 1 || row >= GridRows) return;
+  const int r = rows_.StoreRow();
+  if (r < 1 || r >= GridRows) return;
   const QString typeText = ComboBoxType->currentText();
   const int p = ElementTypePosition(typeText);
 
@@ -156,18 +173,24 @@ void TFormDataIn::StoreElementRow() {
     Warn(QStringLiteral("Type を指定すること"));
     return;
   }
-  grid->SetCells(ColType, row, typeText);
-
   // Each value is written before it is tested, so the row shows what failed.
-  const double h = ParseEng(LabeledEditH->text());
-  grid->SetCells(ColH, row, std::isnan(h) ? QString() : FormatFixedGrouped(h, 10, 5));
+  DraftRow row = rows_.Row(r);
+  const auto store = [&](std::optional<double> DraftRow::*cell, double value) {
+    row.*cell = std::isnan(value) ? std::nullopt : std::optional<double>(value);
+    rows_.SetRow(r, row);
+  };
+  row.type = typeText;
+  rows_.SetRow(r, row);
+
+  const double h = BoxValue(LabeledEditH, ColH);
+  store(&DraftRow::h, h);
   if (h < 0) {
     Warn(QStringLiteral("H > 0 であること"));
     return;
   }
 
-  const double fo = ParseEng(LabeledEditFo->text());
-  grid->SetCells(ColFo, row, std::isnan(fo) ? QString() : FormatEng(fo, 10, 5));
+  const double fo = BoxValue(LabeledEditFo, ColFo);
+  store(&DraftRow::fo, fo);
   if (fo < 0) {
     Warn(TypeAt(p).order == 1 ? QStringLiteral("fa > 0 であること")
                               : QStringLiteral("fo > 0 であること"));
@@ -175,10 +198,10 @@ void TFormDataIn::StoreElementRow() {
   }
 
   if (!TypeAt(p).usesQ) {
-    grid->SetCells(ColQ, row, QString());
+    store(&DraftRow::q, NAN);
   } else {
-    const double q = ParseEng(LabeledEditQ->text());
-    grid->SetCells(ColQ, row, std::isnan(q) ? QString() : FormatFixedGrouped(q, 10, 5));
+    const double q = BoxValue(LabeledEditQ, ColQ);
+    store(&DraftRow::q, q);
     if (q < 0) {
       Warn(QStringLiteral("Q > 0 であること"));
       return;
@@ -186,14 +209,14 @@ void TFormDataIn::StoreElementRow() {
   }
 
   if (TypeAt(p).usesFn) {
-    const double fn = ParseEng(LabeledEditFn->text());
-    grid->SetCells(ColFn, row, std::isnan(fn) ? QString() : FormatEng(fn, 10, 5));
+    const double fn = BoxValue(LabeledEditFn, ColFn);
+    store(&DraftRow::fn, fn);
     if (fn < 0) {
       Warn(QStringLiteral("fn > 0 であること"));
       return;
     }
   } else {
-    grid->SetCells(ColFn, row, QString());
+    store(&DraftRow::fn, NAN);
   }
 
   CloseGridGaps();
@@ -201,17 +224,12 @@ void TFormDataIn::StoreElementRow() {
 
 void TFormDataIn::ApplyElement() {
   StoreElementRow();
-  if (program_.edit != nullptr) program_.edit->CommitEditor();
-  program_.main->RedrawGraph();
+  rows_.Apply();
 }
 
-void TFormDataIn::DeleteGridRow(int row) {
-  if (TStringGrid* grid = EditorGrid()) RemoveGridRow(*grid, row);
-}
+void TFormDataIn::DeleteGridRow(int row) { rows_.DeleteRow(row); }
 
-void TFormDataIn::CloseGridGaps() {
-  if (TStringGrid* grid = EditorGrid()) CloseGaps(*grid, HasTypeText);
-}
+void TFormDataIn::CloseGridGaps() { rows_.CloseGaps(); }
 
 void TFormDataIn::ComboBoxTypeChange() { ShowTypeFields(); }
 
@@ -242,14 +260,12 @@ void TFormDataIn::ButtonDelClick() {
   if (MessageDlgCentered(QStringLiteral("削除してもよろしいですか?"), MsgConfirmation, MbYes | MbNo,
                          this) != Answer::Yes)
     return;
-  if (program_.edit != nullptr) DeleteGridRow(program_.edit->SelectedRow);
+  DeleteGridRow(rows_.StoreRow());
   close();
 }
 
 void TFormDataIn::ButtonCanClick() {
-  program_.workspace.RestoreSnapshot();
-  if (program_.edit != nullptr) program_.edit->RefreshEditor(false);
-  program_.main->RedrawGraph();
+  rows_.Revert();
   close();
 }
 

@@ -4,12 +4,10 @@
 #include "core/design/DesignedFilter.h"
 #include "core/document/Codes.h"
 #include "core/text/NumberText.h"
+#include "core/workspace/Workspace.h"
 #include "ui/editor/EditorSupport.h"
-#include "ui/editor/FormDataIn.h"
 #include "ui/editor/LabeledEdit.h"
 #include "ui/editor/StringGrid.h"
-#include "ui/main/FormMain.h"
-#include "ui/main/Windows.h"
 #include "ui/platform/MessageDlg.h"
 #include "ui/platform/Window.h"
 #include "ui/widgets/Controls.h"
@@ -63,23 +61,14 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
   return button;
 }
 
-// The text of a header cell: empty when the value is not given (exactly 0).
-QString HeaderText(double value, QString (*format)(double, int, int), int width, int decimals) {
-  return value != 0.0 ? format(value, width, decimals) : QString();
-}
-
 const QString OrderNotWholeMessage =
     QStringLiteral("次数は整数で指定してください (空欄のときは条件を満たす最小の次数になります)");
-
-bool HasListedType(const QString& typeText) {
-  return IsListedElementType(CodeOfText(ElementTypeItems(), typeText));
-}
 
 }  // namespace
 
 // A dialog-type window: owned by the main window (BelongToMainWindow), it has
 // no task-bar button of its own. It stays modeless.
-TFormEdit::TFormEdit(ProgramWindows& program) : QWidget(nullptr, Qt::Dialog), program_(program) {
+TFormEdit::TFormEdit(Workspace& workspace) : QWidget(nullptr, Qt::Dialog), workspace_(workspace) {
   setObjectName(QStringLiteral("FormEdit"));
   setWindowTitle(QStringLiteral("Edit"));
   // The designed client area; FormCreate fits it to the buttons.
@@ -164,6 +153,16 @@ void TFormEdit::BuildControls() {
   ConnectGuarded(ButtonUp, &QPushButton::clicked, this, [this] { ButtonUpClick(); });
   ConnectGuarded(ButtonDown, &QPushButton::clicked, this, [this] { ButtonDownClick(); });
   ConnectGuarded(ButtonDesign, &QPushButton::clicked, this, [this] { ButtonDesignClick(); });
+  // The order a design chose stands in the empty order box until the header
+  // it was designed from changes.
+  const auto forgetChosenOrder = [this] { EditOrder->setPlaceholderText(QString()); };
+  for (QLineEdit* box :
+       {static_cast<QLineEdit*>(LabeledEditAp), static_cast<QLineEdit*>(LabeledEditAs),
+        static_cast<QLineEdit*>(LabeledEditWs), static_cast<QLineEdit*>(LabeledEditFo),
+        static_cast<QLineEdit*>(LabeledEditFb)})
+    connect(box, &QLineEdit::textEdited, this, forgetChosenOrder);
+  connect(ComboBoxFtype, &QComboBox::editTextChanged, this, forgetChosenOrder);
+  connect(ComboBoxAt, &QComboBox::editTextChanged, this, forgetChosenOrder);
 }
 
 void TFormEdit::SetTabOrder() {
@@ -194,7 +193,7 @@ void TFormEdit::FormCreate() {
 }
 
 void TFormEdit::FormShow() {
-  const QWidget* main = program_.main.get();
+  const QWidget* main = MainWindow();
   if (main == nullptr) return;
   const QRect over = main->frameGeometry();
   const QRect own = frameGeometry();
@@ -203,9 +202,12 @@ void TFormEdit::FormShow() {
 }
 
 void TFormEdit::RefreshEditor(bool KeepFilterForm) {
-  Workspace& workspace = program_.workspace;
-  if (!KeepFilterForm) workspace.TakeSnapshot();
-  const Filter& filter = workspace.filter;
+  if (!KeepFilterForm) {
+    workspace_.TakeSnapshot();
+    EditOrder->setPlaceholderText(QString());
+  }
+  const Filter& filter = workspace_.filter;
+  Draft = FilterDraft::Of(filter);
   const FilterHeader& header = filter.header;
 
   const int form = KeepFilterForm ? CodeOfText(FilterFormItems(), ComboBoxFtype->currentText())
@@ -213,67 +215,77 @@ void TFormEdit::RefreshEditor(bool KeepFilterForm) {
   SetComboText(ComboBoxFtype, TextOfCode(FilterFormItems(), form));
   SetComboText(ComboBoxAt, TextOfCode(ResponseTypeItems(), CodeOfCell(header.rtype)));
 
-  LabeledEditAp->setText(HeaderText(header.ap, FormatFixedGrouped, 8, 4));
-  LabeledEditAs->setText(HeaderText(header.as, FormatFixedGrouped, 8, 3));
-  LabeledEditWs->setText(HeaderText(header.ws, FormatFixedGrouped, 8, 5));
-  LabeledEditFo->setText(HeaderText(header.foFc, FormatEng, 10, 5));
-  LabeledEditFb->setText(HeaderText(header.fb, FormatEng, 10, 5));
+  const HeaderTexts& texts = Draft.headerTexts;
+  LabeledEditAp->setText(texts.ap);
+  LabeledEditAs->setText(texts.as);
+  LabeledEditWs->setText(texts.ws);
+  LabeledEditFo->setText(texts.fo);
+  LabeledEditFb->setText(texts.fb);
 
   ShowFilterFormFields(form);
-  FillGridStages(filter);
+  ShowRows();
 }
 
-void TFormEdit::FillGridStages(const Filter& filter) {
-  const int n = std::min(filter.StageCount(), MaxStages);
-  for (int row = 1; row <= n; ++row) {
-    const Stage& stage = filter.stages[row - 1];
-    const int code = CodeOfCell(stage.type);
-    StringGrid1->SetCells(ColType, row, TextOfCode(ElementTypeItems(), code));
-    StringGrid1->SetCells(ColH, row, FormatFixedGrouped(stage.h, 10, 5));
-    StringGrid1->SetCells(ColFo, row, FormatEng(stage.fo, 10, 5));
-    StringGrid1->SetCells(ColQ, row,
-                          ElementUsesQ(code) ? FormatFixedGrouped(stage.q, 10, 5) : QString());
-    StringGrid1->SetCells(ColFn, row, ElementUsesFn(code) ? FormatEng(stage.fn, 10, 5) : QString());
-  }
-  for (int row = n + 1; row < GridRows; ++row)
-    for (int col = ColType; col <= ColFn; ++col) StringGrid1->SetCells(col, row, QString());
+void TFormEdit::ShowRow(int r) {
+  const DraftRow& row = Draft.Row(r);
+  for (int col = ColType; col <= ColFn; ++col) StringGrid1->SetCells(col, r, CellText(row, col));
 }
 
-void TFormEdit::CommitEditor() {
-  Filter& filter = program_.workspace.filter;
-  FilterHeader& header = filter.header;
-  const int form = CodeOfText(FilterFormItems(), ComboBoxFtype->currentText());
-  header.ftype = form;
-  header.rtype = CodeOfText(ResponseTypeItems(), ComboBoxAt->currentText());
-  header.foFc = ValueOrZero(LabeledEditFo->text());
-  // A form given by its corner frequency has no bandwidth, whatever the
-  // hidden fb box still holds.
-  header.fb = FilterFormHasCornerFrequency(form) ? 0.0 : ValueOrZero(LabeledEditFb->text());
-  header.ap = ValueOrZero(LabeledEditAp->text());
-  header.as = ValueOrZero(LabeledEditAs->text());
-  header.ws = ValueOrZero(LabeledEditWs->text());
+void TFormEdit::ShowRows() {
+  for (int r = 1; r < GridRows; ++r) ShowRow(r);
+}
 
-  // A row without one of the listed types (only a loaded file leaves one: its
-  // type cell shows empty while its values show) is no stage. Such rows are
-  // dropped here and the stages after them move up, in the grid as in the
-  // filter, so that the stages run without a gap; Order and the stage count
-  // count them all.
-  CloseGaps(*StringGrid1, HasListedType);
-  int order = 0;
-  filter.stages.clear();
-  for (int row = 1; row < GridRows; ++row) {
-    const int code = CodeOfText(ElementTypeItems(), StringGrid1->Cells(ColType, row));
-    if (!IsListedElementType(code)) continue;
-    Stage stage;
-    stage.type = code;
-    stage.h = ValueOrZero(StringGrid1->Cells(ColH, row));
-    stage.fo = ValueOrZero(StringGrid1->Cells(ColFo, row));
-    stage.q = ValueOrZero(StringGrid1->Cells(ColQ, row));
-    stage.fn = ValueOrZero(StringGrid1->Cells(ColFn, row));
-    filter.stages.push_back(stage);
-    order += StageOrder(code);
-  }
-  header.order = order;
+HeaderInput TFormEdit::ReadHeader() const {
+  HeaderInput input;
+  input.form = ComboBoxFtype->currentText();
+  input.response = ComboBoxAt->currentText();
+  input.boxes.ap = LabeledEditAp->text();
+  input.boxes.as = LabeledEditAs->text();
+  input.boxes.ws = LabeledEditWs->text();
+  input.boxes.fo = LabeledEditFo->text();
+  input.boxes.fb = LabeledEditFb->text();
+  return input;
+}
+
+Filter TFormEdit::CommittedFilter() {
+  // Rows without a listed type leave the draft here, and the grid with it.
+  Filter filter = Draft.Commit(ReadHeader());
+  ShowRows();
+  return filter;
+}
+
+void TFormEdit::CommitEditor() { workspace_.filter = CommittedFilter(); }
+
+void TFormEdit::WorkspaceChanged(unsigned changes) {
+  if (changes & DocumentReplaced) RefreshEditor(false);
+}
+
+QString TFormEdit::RowHeading(int r) const { return StringGrid1->Cells(0, r); }
+
+void TFormEdit::SetRow(int r, const DraftRow& row) {
+  if (r < 1 || r > MaxStages) return;
+  Draft.Row(r) = row;
+  ShowRow(r);
+}
+
+void TFormEdit::DeleteRow(int r) {
+  Draft.RemoveRow(r);
+  ShowRows();
+}
+
+void TFormEdit::CloseGaps() {
+  Draft.CloseGaps(HasTypeText);
+  ShowRows();
+}
+
+void TFormEdit::Apply() {
+  CommitEditor();
+  workspace_.Announce(FilterEdited);
+}
+
+void TFormEdit::Revert() {
+  workspace_.RestoreSnapshot();
+  RefreshEditor(false);
 }
 
 void TFormEdit::ShowFilterFormFields(int form) {
@@ -314,13 +326,9 @@ void TFormEdit::StringGrid1Click() {
 
 void TFormEdit::StringGrid1DblClick() {
   const int row = StringGrid1->Row();
-  TFormDataIn* dialog = program_.dataIn.get();
-  if (row < 1 || StringGrid1->Col() < 1 || dialog == nullptr) return;
+  if (row < 1 || StringGrid1->Col() < 1 || elementDialog_ == nullptr) return;
   SelectedRow = row;
-  FillElementDialog(row);
-  dialog->show();
-  dialog->raise();
-  dialog->activateWindow();
+  elementDialog_->OpenOn(row);
 }
 
 void TFormEdit::StringGrid1DrawCell(QPainter& painter, int col, int row, const QRect& rect, bool) {
@@ -341,21 +349,22 @@ void TFormEdit::StringGrid1DrawCell(QPainter& painter, int col, int row, const Q
 
 void TFormEdit::ButtonOKClick() {
   CommitEditor();
-  program_.main->RedrawGraph();
-  if (program_.dataIn != nullptr) program_.dataIn->close();
+  workspace_.Announce(FilterEdited);
+  if (elementDialog_ != nullptr) elementDialog_->CloseDialog();
   close();
 }
 
 void TFormEdit::ButtonCanClick() {
-  program_.workspace.RestoreSnapshot();
-  program_.main->RedrawGraph();
-  if (program_.dataIn != nullptr) program_.dataIn->close();
+  // The filter, its file and, after a design, the axes as they were when the
+  // editor opened.
+  workspace_.RestoreSnapshot();
+  if (elementDialog_ != nullptr) elementDialog_->CloseDialog();
   close();
 }
 
 void TFormEdit::ButtonUpClick() {
   const int selected = SelectedRow;
-  if (!(selected > 1 && selected <= LastFilledGridRow())) {
+  if (!(selected > 1 && selected <= Draft.LastFilledRow())) {
     ShowMoveWarning();
     return;
   }
@@ -364,7 +373,7 @@ void TFormEdit::ButtonUpClick() {
 
 void TFormEdit::ButtonDownClick() {
   const int selected = SelectedRow;
-  if (!(selected > 0 && selected < LastFilledGridRow())) {
+  if (!(selected > 0 && selected < Draft.LastFilledRow())) {
     ShowMoveWarning();
     return;
   }
@@ -373,15 +382,17 @@ void TFormEdit::ButtonDownClick() {
 
 void TFormEdit::ShowMoveWarning() { MessageDlgCentered(MoveWarning, MsgWarning, MbOk, this); }
 void TFormEdit::ButtonDesignClick() {
-  // The header boxes read as the commit reads them.
+  // The header boxes read as the commit reads them: what the user did not
+  // type over keeps its digits.
+  const FilterHeader typed = FilterDraft(Draft).Commit(ReadHeader()).header;
   DesignHeader header;
-  header.ftype = CodeOfText(FilterFormItems(), ComboBoxFtype->currentText());
-  header.rtype = CodeOfText(ResponseTypeItems(), ComboBoxAt->currentText());
-  header.f = ValueOrZero(LabeledEditFo->text());
-  header.fb = FilterFormHasCornerFrequency(header.ftype) ? 0.0 : ValueOrZero(LabeledEditFb->text());
-  header.ap = ValueOrZero(LabeledEditAp->text());
-  header.as = ValueOrZero(LabeledEditAs->text());
-  header.ws = ValueOrZero(LabeledEditWs->text());
+  header.ftype = CodeOfCell(typed.ftype);
+  header.rtype = CodeOfCell(typed.rtype);
+  header.f = typed.foFc;
+  header.fb = typed.fb;
+  header.ap = typed.ap;
+  header.as = typed.as;
+  header.ws = typed.ws;
 
   const auto refuse = [this](const QString& text) {
     MessageDlgCentered(text, MsgWarning, MbOk, this);
@@ -412,23 +423,15 @@ void TFormEdit::ButtonDesignClick() {
   if (!result.ok()) return refuse(QString::fromStdString(result.message));
 
   const Filter designed = DesignedFilter(header, result);
-  FillGridStages(designed);
-  CommitEditor();
-  // The grid shows the stages rounded to its texts; the filter keeps them in
-  // full, as it keeps a loaded file's, so that the graph, a save and
-  // kesto-design agree.
-  program_.workspace.filter.stages = designed.stages;
-  program_.main->FitAxesAndRedraw();
+  for (int r = 1; r <= MaxStages; ++r)
+    Draft.Row(r) = r <= designed.StageCount() ? RowOfStage(designed.stages[r - 1]) : DraftRow{};
+  // The order the design chose, grey in the empty box, which still asks
+  // for the smallest order next time.
+  if (orderText.isEmpty()) EditOrder->setPlaceholderText(QString::number(result.order));
+  workspace_.TakeDesign(CommittedFilter());
 }
 
-int TFormEdit::LastFilledGridRow() const {
-  for (int row = GridRows - 1; row >= 1; --row)
-    for (int col = ColType; col <= ColFn; ++col)
-      if (!StringGrid1->Cells(col, row).isEmpty()) return row;
-  return 0;
-}
-
-// The moves work on the grid, the working copy: stages added, changed or
+// The moves work on the draft: stages added, changed or
 // deleted there and not yet committed move with it, and the header boxes stay
 // as they were typed. Where both grid rows show committed stages (rows
 // 1 .. n) the same two stages of the filter change places as well, so that
@@ -436,19 +439,17 @@ int TFormEdit::LastFilledGridRow() const {
 // the rest of the filter waits for OK, and Cancel returns to the snapshot
 // either way.
 void TFormEdit::MoveElement(int from, int to) {
-  for (int col = ColType; col <= ColFn; ++col) {
-    const QString text = StringGrid1->Cells(col, from);
-    StringGrid1->SetCells(col, from, StringGrid1->Cells(col, to));
-    StringGrid1->SetCells(col, to, text);
-  }
-  std::vector<Stage>& stages = program_.workspace.filter.stages;
+  Draft.SwapRows(from, to);
+  ShowRow(from);
+  ShowRow(to);
+  std::vector<Stage>& stages = workspace_.filter.stages;
   if (std::max(from, to) <= static_cast<int>(stages.size()))
     std::swap(stages[from - 1], stages[to - 1]);
   StringGrid1->SetCurrentCell(ColType, to);
   // Selecting the row from code counts as a click on it.
   StringGrid1Click();
   StringGrid1->setFocus();
-  program_.main->RedrawGraph();
+  workspace_.Announce(FilterEdited);
 }
 
 bool TFormEdit::eventFilter(QObject* watched, QEvent* event) {
@@ -484,17 +485,4 @@ bool TFormEdit::eventFilter(QObject* watched, QEvent* event) {
 void TFormEdit::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) BelongToMainWindow(this);
   QWidget::showEvent(event);
-}
-
-void TFormEdit::FillElementDialog(int row) {
-  TFormDataIn* dialog = program_.dataIn.get();
-  if (dialog == nullptr) return;
-  const TStringGrid* grid = StringGrid1;
-  dialog->GroupBoxData->setTitle(QStringLiteral(" 伝達関数 ") + grid->Cells(0, row).trimmed());
-  SetComboText(dialog->ComboBoxType, grid->Cells(ColType, row));
-  dialog->LabeledEditH->setText(grid->Cells(ColH, row));
-  dialog->LabeledEditFo->setText(grid->Cells(ColFo, row));
-  dialog->LabeledEditQ->setText(grid->Cells(ColQ, row));
-  dialog->LabeledEditFn->setText(grid->Cells(ColFn, row));
-  dialog->ShowTypeFields();
 }

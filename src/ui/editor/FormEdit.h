@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/document/FilterDraft.h"
+#include "ui/editor/ElementEditing.h"
 #include "ui/platform/Window.h"
 
 #include <QWidget>
@@ -11,17 +13,21 @@ class QPainter;
 class QPushButton;
 class TLabeledEdit;
 class TStringGrid;
-struct Filter;
-struct ProgramWindows;
+class Workspace;
 
 // The transfer-function editor window: the filter header in two drop-down
 // boxes and five edit boxes, the elements in a grid of 30 rows. Modeless,
 // hidden until the main window's menu shows it.
-class TFormEdit : public QWidget {
+//
+// It edits a draft of the filter (Draft): the boxes and the grid show it, the
+// element dialog changes its rows through ElementRows, and OK, the dialog's
+// Draw and a design commit it to the workspace, which the other windows
+// follow. Every value keeps its digits until the user types over it.
+class TFormEdit : public QWidget, public ElementRows {
   Q_OBJECT
 
  public:
-  explicit TFormEdit(ProgramWindows& program);
+  explicit TFormEdit(Workspace& workspace);
   ~TFormEdit() override;
 
   QLabel* Label1;
@@ -48,15 +54,36 @@ class TFormEdit : public QWidget {
   // the first click. Grid row r shows stage r.
   int SelectedRow = 0;
 
-  // Fills the boxes and the grid from the filter. With KeepFilterForm false
-  // it first takes the Cancel snapshot and takes the filter form from the
-  // filter; with true the filter form box keeps its choice.
+  // The filter being edited; the grid shows its rows.
+  FilterDraft Draft;
+
+  // The dialog that a double-click on the grid opens; none until the
+  // program's windows are wired.
+  void SetElementDialog(ElementDialog* dialog) { elementDialog_ = dialog; }
+
+  // Makes the draft the workspace's filter and fills the boxes and the grid
+  // from it. With KeepFilterForm false it first takes the Cancel snapshot and
+  // takes the filter form from the filter; with true the filter form box
+  // keeps its choice.
   void RefreshEditor(bool KeepFilterForm);
-  // Reads the header boxes and the grid rows into the filter and recounts
-  // Order and the stages. Neither refills the window nor redraws.
+  // Reads the header boxes and the draft's rows into the workspace's filter
+  // and recounts Order and the stages. Neither refills the window nor
+  // redraws.
   void CommitEditor();
-  // Loads the element dialog from grid row `row` (1..30).
-  void FillElementDialog(int row);
+  // What a change of the workspace asks of the editor: a loaded filter fills
+  // it anew.
+  void WorkspaceChanged(unsigned changes);
+
+  // The element rows as the element dialog edits them.
+  int StoreRow() const override { return SelectedRow; }
+  const DraftRow& Row(int r) const override { return Draft.Row(r); }
+  QString RowHeading(int r) const override;
+  void SetRow(int r, const DraftRow& row) override;
+  void DeleteRow(int r) override;
+  void CloseGaps() override;
+  void Apply() override;
+  void Revert() override;
+  QWidget* Window() override { return this; }
 
   // Life cycle.
   void FormCreate();
@@ -91,14 +118,17 @@ class TFormEdit : public QWidget {
   // wants them; other codes leave both as they are.
   void ShowFilterFormFields(int form);
   void ShowMoveWarning();
-  // Writes the stages of `filter` into the grid rows and empties the rows
-  // below them.
-  void FillGridStages(const Filter& filter);
-  // The last grid row with any text in its element columns; 0 for none.
-  int LastFilledGridRow() const;
+  // The header boxes as a commit reads them.
+  HeaderInput ReadHeader() const;
+  // The draft committed: the filter its rows and the header boxes give.
+  Filter CommittedFilter();
+  // Writes the draft's row r, or all of them, into the grid.
+  void ShowRow(int r);
+  void ShowRows();
   // Exchanges the element of grid row `from` with its neighbour `to`, selects
   // it there and redraws.
   void MoveElement(int from, int to);
 
-  ProgramWindows& program_;
+  Workspace& workspace_;
+  ElementDialog* elementDialog_ = nullptr;
 };

@@ -10,13 +10,10 @@
 #include "core/text/ErrorReport.h"
 #include "core/workspace/ExportGraph.h"
 #include "core/workspace/Workspace.h"
-#include "ui/editor/FormDataIn.h"
-#include "ui/editor/FormEdit.h"
 #include "ui/main/DialogPlacement.h"
 #include "ui/main/Option.h"
 #include "ui/main/StepIcons.h"
 #include "ui/main/Version.h"
-#include "ui/main/Windows.h"
 #include "ui/platform/FileDialog.h"
 #include "ui/platform/MessageDlg.h"
 #include "ui/platform/PrintGraph.h"
@@ -122,7 +119,7 @@ class ScopedRepaint {
 
 }  // namespace
 
-TFormMain::TFormMain(ProgramWindows& program) : QMainWindow(nullptr), program_(program) {
+TFormMain::TFormMain(Workspace& workspace) : QMainWindow(nullptr), workspace_(workspace) {
   SetMainWindow(this);
   setObjectName(QStringLiteral("FormMain"));
   BuildControls();
@@ -135,7 +132,7 @@ TFormMain::TFormMain(ProgramWindows& program) : QMainWindow(nullptr), program_(p
 
 TFormMain::~TFormMain() = default;
 
-Workspace& TFormMain::workspace() { return program_.workspace; }
+Workspace& TFormMain::workspace() { return workspace_; }
 
 void TFormMain::BuildControls() {
   client_ = new QWidget(this);
@@ -145,7 +142,7 @@ void TFormMain::BuildControls() {
   setCentralWidget(client_);
   QWidget* c = client_;
 
-  ImageGraph = new ImageControl(program_.workspace.canvas, c);
+  ImageGraph = new ImageControl(workspace_.canvas, c);
   ImageGraph->setObjectName(QStringLiteral("ImageGraph"));
   ImageGraph->move(8, 5);
 
@@ -344,8 +341,8 @@ void TFormMain::FormCreate() {
   // size once the window manager has framed the window.
   PlaceOnScreen();
   new OpeningPlacement(this, [this] { PlaceOnScreen(); });
-  program_.workspace.graphMessage = [this](const QString& text) { ShowGraphError(text); };
-  PrepareGraph(program_.workspace.currentFile);
+  workspace_.graphMessage = [this](const QString& text) { ShowGraphError(text); };
+  PrepareGraph(workspace_.currentFile);
   LoadOptions(*this);
   // The floating-point faults that end an operation (invalid operation,
   // division by zero, overflow) are raised by the checked arithmetic itself,
@@ -369,8 +366,7 @@ void TFormMain::FormActivate() { setAcceptDrops(true); }
 
 void TFormMain::FormClose() {
   SaveOptions(*this);
-  if (program_.edit != nullptr) program_.edit->close();
-  if (program_.dataIn != nullptr) program_.dataIn->close();
+  emit Closing();
 }
 
 ViewControls TFormMain::ReadControls() const {
@@ -405,23 +401,23 @@ void TFormMain::ShowGraphError(const QString& text) {
 
 void TFormMain::PrepareGraph(const QString& fileName) {
   ScopedRepaint repaint(ImageGraph);
-  Workspace& w = program_.workspace;
+  Workspace& w = workspace_;
   w.controls = ReadControls();
   w.PrepareGraph(fileName);
 }
 
 void TFormMain::RedrawGraph(const QString& fileName) {
   ScopedRepaint repaint(ImageGraph);
-  Workspace& w = program_.workspace;
+  Workspace& w = workspace_;
   w.controls = ReadControls();
   w.Redraw(fileName);
 }
 
-void TFormMain::RedrawGraph() { RedrawGraph(program_.workspace.currentFile); }
+void TFormMain::RedrawGraph() { RedrawGraph(workspace_.currentFile); }
 
 void TFormMain::FitAxesAndRedraw() {
   ScopedRepaint repaint(ImageGraph);
-  Workspace& w = program_.workspace;
+  Workspace& w = workspace_;
   w.controls = ReadControls();
   try {
     AutoScaleAxes(w.filter, w.graph.view, w.controls);
@@ -437,12 +433,11 @@ void TFormMain::FitAxesAndRedraw() {
 namespace {
 
 // The window's part in a load: the closed dialog vanishes first, the
-// messages show over the window, the editor refreshes and takes its
-// snapshot, and the fitted limits go into the boxes.
+// messages show over the window, and the fitted limits go into the boxes.
 class WindowLoad : public LoadObserver {
  public:
-  explicit WindowLoad(TFormMain& window, ProgramWindows& program)
-      : window_(window), program_(program) {}
+  explicit WindowLoad(TFormMain& window, Workspace& workspace)
+      : window_(window), workspace_(workspace) {}
 
   void BeforeRead() override { RunPendingEvents(); }
   void TooManyStages() override {
@@ -450,25 +445,21 @@ class WindowLoad : public LoadObserver {
   }
   bool FilterReplaced() override {
     window_.ButtonDraw->setFocus();
-    if (program_.edit != nullptr)
-      program_.edit->RefreshEditor(false);
-    else
-      program_.workspace.TakeSnapshot();
     return true;
   }
-  void AxesFitted() override { window_.WriteLimitTexts(program_.workspace.controls); }
+  void AxesFitted() override { window_.WriteLimitTexts(workspace_.controls); }
 
  private:
   TFormMain& window_;
-  ProgramWindows& program_;
+  Workspace& workspace_;
 };
 
 }  // namespace
 
 void TFormMain::LoadTransferFile(const QString& path) {
-  Workspace& w = program_.workspace;
+  Workspace& w = workspace_;
   w.controls = ReadControls();
-  WindowLoad observer(*this, program_);
+  WindowLoad observer(*this, w);
   ScopedRepaint repaint(ImageGraph);
   const LoadResult result = w.Load(path, observer);
   switch (result.outcome) {
@@ -504,7 +495,9 @@ void TFormMain::Load1Click() {
 
 void TFormMain::ButtonLoadClick() { Load1Click(); }
 
-void TFormMain::Save1Click() {
+void TFormMain::Save1Click() { SaveFilterAs(); }
+
+bool TFormMain::SaveFilterAs() {
   BuildDialogs();
   SaveDialog1->setDirectory(SaveDialogFolder);
   // The filter first: choosing a filter in a save dialog rewrites the name's
@@ -512,21 +505,23 @@ void TFormMain::Save1Click() {
   SaveDialog1->selectNameFilter(SaveDialog1->nameFilters().front());
   SaveDialog1->selectFile(SaveDialogFileName);
   const std::optional<QString> chosen = RunFileDialog(*SaveDialog1);
-  if (!chosen) return;
+  if (!chosen) return false;
   SaveDialogFolder = DialogFolderOf(*chosen);
   if (OpenDialogFolder.isEmpty()) OpenDialogFolder = SaveDialogFolder;
   const QString path = CompleteCsvExtension(*chosen);
   SaveDialogFileName = path;
   const QFileInfo target(path);
   if (target.exists() || target.isSymLink()) {
-    if (MessageDlgCentered(OverwriteQuestion, MsgCustom, MbYes | MbNo, this) != Answer::Yes) return;
+    if (MessageDlgCentered(OverwriteQuestion, MsgCustom, MbYes | MbNo, this) != Answer::Yes)
+      return false;
   }
-  if (!SaveTransferFile(path, program_.workspace.filter)) {
+  if (!SaveTransferFile(path, workspace_.filter)) {
     MessageDlgCentered(WriteErrorMessage, MsgError, MbOk, this);
-    return;
+    return false;
   }
-  ScopedRepaint repaint(ImageGraph);
-  DrawTitle(program_.workspace.canvas, path);
+  // The saved file is the document's from now on: its name is the title.
+  workspace_.Saved(path);
+  return true;
 }
 
 void TFormMain::ButtonSaveClick() { Save1Click(); }
@@ -537,15 +532,7 @@ void TFormMain::WMDropFiles(const QStringList& paths) {
   LoadTransferFile(paths.front());
 }
 
-void TFormMain::Edit1Click() {
-  TFormEdit* editor = program_.edit.get();
-  if (editor == nullptr) return;
-  // The refresh takes the editor's snapshot of the filter for its Cancel.
-  editor->RefreshEditor(false);
-  editor->show();
-  editor->raise();
-  editor->activateWindow();
-}
+void TFormMain::Edit1Click() { emit EditRequested(); }
 
 void TFormMain::Exit1Click() { close(); }
 void TFormMain::ButtonExitClick() { close(); }
@@ -565,7 +552,7 @@ void TFormMain::SaveImage1Click() {
   // The dialog starts where the last picture went, else beside the filter's
   // file, and offers the graph's title as the name.
   ImageDialog1->setDirectory(!ImageDialogFolder.isEmpty() ? ImageDialogFolder : OpenDialogFolder);
-  ImageDialog1->selectFile(TitleOf(program_.workspace.currentFile));
+  ImageDialog1->selectFile(TitleOf(workspace_.currentFile));
   const std::optional<QString> chosen = RunFileDialog(*ImageDialog1);
   if (!chosen) return;
   ImageDialogFolder = DialogFolderOf(*chosen);
@@ -582,7 +569,7 @@ void TFormMain::SaveImage1Click() {
   if (target.exists() || target.isSymLink()) {
     if (MessageDlgCentered(OverwriteQuestion, MsgCustom, MbYes | MbNo, this) != Answer::Yes) return;
   }
-  const Workspace& w = program_.workspace;
+  const Workspace& w = workspace_;
   const ExportedGraph picture = ExportGraph(*format, w, w.canvas.image().size(), w.currentFile);
   if (!SaveFileSafely(path, picture.bytes))
     MessageDlgCentered(WriteErrorMessage, MsgError, MbOk, this);
@@ -592,7 +579,7 @@ void TFormMain::ButtonDrawClick() { RedrawGraph(); }
 void TFormMain::CheckBoxLevelClick() { RedrawGraph(); }
 
 void TFormMain::CheckBoxLogClick() {
-  PlotView& view = program_.workspace.graph.view;
+  PlotView& view = workspace_.graph.view;
   if (CheckBoxLog->isChecked() && view.freqStart <= 0.0) {
     view.freqStart = 1.0;
     SetBoxText(EditSf, QStringLiteral("1.0"));
@@ -605,7 +592,7 @@ StepAction TFormMain::StepActionOf(const QObject* button) {
 }
 
 void TFormMain::BitBtnL1Click(QObject* sender) {
-  PlotView& view = program_.workspace.graph.view;
+  PlotView& view = workspace_.graph.view;
   const std::optional<LimitTexts> texts =
       StepValueAxis(view, Reversed(StepActionOf(sender), CheckBoxRev->isChecked()));
   if (!texts) return;
@@ -621,7 +608,7 @@ void TFormMain::BitBtnL1Click(QObject* sender) {
 
 void TFormMain::BitBtnF1Click(QObject* sender) {
   const std::optional<LimitTexts> texts = StepFrequencyAxis(
-      program_.workspace.graph.view, Reversed(StepActionOf(sender), CheckBoxRev->isChecked()));
+      workspace_.graph.view, Reversed(StepActionOf(sender), CheckBoxRev->isChecked()));
   if (!texts) return;
   SetBoxText(EditEf, texts->upper);
   SetBoxText(EditSf, texts->lower);
@@ -640,13 +627,13 @@ void TFormMain::ImageGraphMouseEnter() { SetAppCursor(CursorShape::Cross); }
 
 void TFormMain::ImageGraphMouseLeave() {
   SetAppCursor(CursorShape::Arrow);
-  LeaveReadout(ImageGraph->canvas(), program_.workspace.graph);
+  LeaveReadout(ImageGraph->canvas(), workspace_.graph);
   LabelFreq->setText(QString());
   ImageGraph->update();
 }
 
 void TFormMain::ImageGraphMouseMove(int x, int y) {
-  GraphState& graph = program_.workspace.graph;
+  GraphState& graph = workspace_.graph;
   graph.crossHair.cursorX = x;
   graph.crossHair.cursorY = y;
   SetAppCursor(OverLegend(graph, ImageGraph->width()) ? CursorShape::Arrow : CursorShape::Cross);
@@ -659,7 +646,7 @@ void TFormMain::ImageGraphMouseMove(int x, int y) {
 }
 
 void TFormMain::ImageGraphClick() {
-  if (ClickReadout(program_.workspace.graph, ImageGraph->width())) RedrawGraph();
+  if (ClickReadout(workspace_.graph, ImageGraph->width())) RedrawGraph();
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
@@ -685,8 +672,38 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
+  bool canClose = true;
+  RunGuarded([&] { canClose = FormCloseQuery(); });
+  if (!canClose) {
+    event->ignore();
+    return;
+  }
   RunGuarded([this] { FormClose(); });
   event->accept();
+}
+
+bool TFormMain::FormCloseQuery() {
+  if (!workspace_.Modified()) return true;
+  switch (MessageDlgCentered(UnsavedQuestion, MsgConfirmation, MbYes | MbNo | MbCancel, this)) {
+    case Answer::Yes:
+      return SaveFilterAs();
+    case Answer::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TFormMain::WorkspaceChanged(unsigned changes) {
+  if (changes & LimitsRestored) WriteLimitTexts(workspace_.controls);
+  if (changes & AxesToFit) {
+    FitAxesAndRedraw();
+  } else if (changes & (FilterEdited | LimitsRestored)) {
+    RedrawGraph();
+  } else if (changes & TitleChanged) {
+    ScopedRepaint repaint(ImageGraph);
+    DrawTitle(workspace_.canvas, workspace_.currentFile);
+  }
 }
 
 void TFormMain::dragEnterEvent(QDragEnterEvent* event) {

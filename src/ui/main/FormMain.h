@@ -19,7 +19,6 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class Workspace;
-struct ProgramWindows;
 
 // The main window: the graph, the axis limit boxes, the display switches, the
 // commands and the menu. Controls carry their names as object names.
@@ -27,7 +26,7 @@ class TFormMain : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TFormMain(ProgramWindows& program);
+  explicit TFormMain(Workspace& workspace);
   ~TFormMain() override;
 
   ImageControl* ImageGraph;
@@ -98,11 +97,21 @@ class TFormMain : public QMainWindow {
   void FormCreate();
   void FormActivate();
   void FormClose();
+  // Before the window closes: a filter that differs from the one last loaded
+  // or saved is saved, discarded or kept open as the user answers. Returns
+  // whether the window may close.
+  bool FormCloseQuery();
+  // What a change of the workspace asks of the window: a redraw, fitted
+  // axes, limits put back or a new title.
+  void WorkspaceChanged(unsigned changes);
 
   // Commands.
   void Load1Click();
   void ButtonLoadClick();
   void Save1Click();
+  // Saves the filter under a name chosen in the save dialog; false when the
+  // user cancelled or the file could not be written.
+  bool SaveFilterAs();
   void ButtonSaveClick();
   void Edit1Click();
   void Exit1Click();
@@ -165,6 +174,12 @@ class TFormMain : public QMainWindow {
   void ImageGraphMouseMove(int x, int y);
   void ImageGraphClick();
 
+ signals:
+  // The menu asks for the editor.
+  void EditRequested();
+  // The window is closing; the windows that belong to it close too.
+  void Closing();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -179,6 +194,6 @@ class TFormMain : public QMainWindow {
   void UpdateRadioTabStops();
   void ShowGraphError(const QString& text);
 
-  ProgramWindows& program_;
+  Workspace& workspace_;
   QWidget* client_;
 };

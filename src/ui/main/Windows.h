@@ -2,6 +2,8 @@
 
 #include "core/workspace/Workspace.h"
 
+#include <QStringList>
+
 #include <memory>
 
 class TFormDataIn;
@@ -9,9 +11,11 @@ class TFormEdit;
 class TFormMain;
 
 // The program's workspace and its three windows, created in the order main
-// window, editor, element dialog; each lives until the set is destroyed. The
-// windows reach the workspace and each other through it; while a window is
-// being created, the ones after it do not exist yet.
+// window, editor, element dialog; each lives until the set is destroyed.
+// Each window knows the workspace and follows its announcements; none knows
+// another window. The set wires them: the main window's menu opens the
+// editor, the editor's grid opens the element dialog, which edits the
+// editor's rows, and the other two close with the main window.
 struct ProgramWindows {
   ProgramWindows();
   ~ProgramWindows();
@@ -24,3 +28,13 @@ struct ProgramWindows {
   std::unique_ptr<TFormEdit> edit;
   std::unique_ptr<TFormDataIn> dataIn;
 };
+
+// The file named on the command line: the first argument after the
+// program's name that is not an option (one that starts with "-"; after
+// "--" every argument is a name). Empty when there is none.
+QString FileArgument(const QStringList& arguments);
+
+// Shows the main window and, once it is on screen, loads the file the
+// command line names as a load from the menu does; without one the window
+// starts empty.
+void ShowProgram(ProgramWindows& windows, const QStringList& arguments);

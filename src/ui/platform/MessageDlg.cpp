@@ -128,8 +128,14 @@ MessageBoxRequest DescribeMessageBox(const QString& text, MessageKind kind, quin
     request.buttonTexts << QStringLiteral("OK");
     request.buttonAnswers << Answer::Ok;
   }
+  if (buttons & MbCancel) {
+    request.buttonTexts << QStringLiteral("キャンセル");
+    request.buttonAnswers << Answer::Cancel;
+  }
   request.defaultAnswer = (buttons & MbOk) ? Answer::Ok : Answer::Yes;
-  request.escapeAnswer = (buttons & MbNo) ? Answer::No : Answer::Ok;
+  request.escapeAnswer = (buttons & MbCancel) ? Answer::Cancel
+                         : (buttons & MbNo)   ? Answer::No
+                                              : Answer::Ok;
   return request;
 }
 

@@ -22,6 +22,7 @@ enum MessageKind {
 constexpr quint16 MbYes = 0x1;
 constexpr quint16 MbNo = 0x2;
 constexpr quint16 MbOk = 0x4;
+constexpr quint16 MbCancel = 0x8;
 // The button that closed a box; Cancel when it was closed another way (its
 // close box).
 enum class Answer { Ok, Cancel, Yes, No };

@@ -240,4 +240,60 @@ TEST_F(WorkspaceTest, SnapshotAndRedraw) {
   EXPECT_EQ(workspace.canvas.image(), Redrawn(QStringLiteral("/earlier/filter.csv")));
 }
 
+// What each change of the document announces to the windows that follow
+// it, and what a Cancel puts back: the filter, its file and, only after a
+// design fitted the axes, the limit texts.
+TEST_F(WorkspaceTest, ChangesAreAnnouncedAndACancelReturnsWhatTheEditorOpenedWith) {
+  std::vector<unsigned> heard;
+  workspace.Follow([&](unsigned changes) { heard.push_back(changes); });
+  const QString file = workspace.currentFile;
+  const Filter opened = workspace.filter;
+  const ViewControls limits = workspace.controls;
+  workspace.TakeSnapshot();
+
+  // An edit: the filter only.
+  workspace.filter.stages.pop_back();
+  workspace.Announce(FilterEdited);
+  workspace.RestoreSnapshot();
+  EXPECT_EQ(heard, (std::vector<unsigned>{FilterEdited, FilterEdited}));
+  EXPECT_EQ(workspace.filter, opened);
+
+  // A design: a filter of no file, with the axes fitted to it; the Cancel
+  // brings back file, title and limits.
+  heard.clear();
+  Filter designed = opened;
+  designed.header.foFc = 4321;
+  workspace.TakeDesign(designed);
+  EXPECT_TRUE(workspace.currentFile.isEmpty());
+  EXPECT_TRUE(workspace.Modified());
+  workspace.controls.freqEnd = QStringLiteral("99k");
+  workspace.controls.levelMin = QStringLiteral("-7");
+  workspace.RestoreSnapshot();
+  EXPECT_EQ(heard, (std::vector<unsigned>{FilterEdited | TitleChanged | AxesToFit,
+                                          FilterEdited | TitleChanged | LimitsRestored}));
+  EXPECT_EQ(workspace.filter, opened);
+  EXPECT_EQ(workspace.currentFile, file);
+  EXPECT_TRUE(SameControls(workspace.controls, limits));
+
+  // A save names the document and makes it the clean one.
+  heard.clear();
+  workspace.filter.header.ap = 1;
+  EXPECT_TRUE(workspace.Modified());
+  workspace.Saved(QStringLiteral("/new/name.csv"));
+  EXPECT_FALSE(workspace.Modified());
+  EXPECT_EQ(workspace.currentFile, QStringLiteral("/new/name.csv"));
+  EXPECT_EQ(heard, (std::vector<unsigned>{TitleChanged}));
+}
+
+TEST_F(WorkspaceTest, ALoadAnnouncesTheNewDocumentAndIsTheCleanFilter) {
+  std::vector<unsigned> heard;
+  workspace.Follow([&](unsigned changes) { heard.push_back(changes); });
+  const QString path = Fixture("plain-three-stages.csv");
+  ASSERT_EQ(workspace.Load(path).outcome, LoadOutcome::Loaded);
+  EXPECT_EQ(heard, (std::vector<unsigned>{DocumentReplaced}));
+  EXPECT_FALSE(workspace.Modified());
+  EXPECT_EQ(workspace.savedFilter, workspace.filter);
+  EXPECT_EQ(workspace.savedFile, path);
+}
+
 }  // namespace

@@ -285,12 +285,9 @@ TEST_F(DesignButtonTest, CancelAfterADesignReturnsToTheOpening) {
 
   EXPECT_EQ(FilterCells(filter()), openingFilter);
   EXPECT_FALSE(FormEdit->isVisible());
-  // Cancel redraws the opening filter within the fitted limits the design
-  // left in the boxes.
-  EXPECT_NE(GraphImage(), opening);
-  const QImage cancelled = GraphImage();
-  FormMain->RedrawGraph();
-  EXPECT_EQ(GraphImage(), cancelled);
+  // Cancel puts back the limits the design fitted, so the graph is the
+  // opening's again.
+  EXPECT_EQ(GraphImage(), opening);
 }
 
 TEST_F(DesignButtonTest, EnterInTheOrderBoxDesignsAndClosesNothing) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/document/FilterDraft.h"
+#include "core/text/NumberText.h"
 #include "ui/editor/LabeledEdit.h"
 #include "ui/editor/StringGrid.h"
 #include "ui/widgets/ImageControl.h"
@@ -15,6 +17,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+#include <cmath>
+#include <optional>
 
 // The three windows of the program over a filter that each test fills itself;
 // message boxes are recorded and answered with `answer`, never shown.
@@ -55,6 +60,20 @@ class EditorWindowsTest : public ProgramWindowsTest {
     QStringList cells;
     for (int col = 1; col <= 5; ++col) cells << Cell(col, row);
     return cells;
+  }
+
+  // Puts text into a cell of the editor's draft as the element dialog would
+  // store it: a value cell holds the number the text gives, or nothing.
+  void SetDraftCell(int col, int row, const QString& text) {
+    DraftRow cells = FormEdit->Row(row);
+    if (col == ColType) {
+      cells.type = text;
+    } else {
+      const double value = ParseEng(text);
+      std::optional<double>* cell[] = {nullptr, nullptr, &cells.h, &cells.fo, &cells.q, &cells.fn};
+      *cell[col] = std::isnan(value) ? std::nullopt : std::optional<double>(value);
+    }
+    FormEdit->SetRow(row, cells);
   }
 
   void ClickCell(int col, int row) {

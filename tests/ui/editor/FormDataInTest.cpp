@@ -371,18 +371,18 @@ TEST_F(FormDataInTest, DeleteAnsweredNoChangesNothing) {
 TEST_F(FormDataInTest, DeleteAtTheLastRowOrOnAnEmptyRow) {
   answer = Answer::Yes;
   for (int row = 1; row <= 30; ++row) {
-    Grid()->SetCells(1, row, QStringLiteral("1st-Ord LPF"));
-    Grid()->SetCells(2, row, QString::number(row));
+    SetDraftCell(1, row, QStringLiteral("1st-Ord LPF"));
+    SetDraftCell(2, row, QString::number(row));
   }
   OpenRow(30);
   Click(FormDataIn->ButtonDel);
   EXPECT_EQ(GridRow(30), Empty());
-  EXPECT_EQ(Cell(2, 29), QStringLiteral("29"));
+  EXPECT_EQ(Cell(2, 29), QStringLiteral("  29.00000"));
 
   // An empty row: nothing visible changes.
   for (int row = 1; row <= 30; ++row)
-    for (int col = 1; col <= 5; ++col) Grid()->SetCells(col, row, QString());
-  Grid()->SetCells(1, 1, QStringLiteral("1st-Ord LPF"));
+    for (int col = 1; col <= 5; ++col) SetDraftCell(col, row, QString());
+  SetDraftCell(1, 1, QStringLiteral("1st-Ord LPF"));
   OpenRow(4);
   Click(FormDataIn->ButtonDel);
   EXPECT_EQ(Cell(1, 1), QStringLiteral("1st-Ord LPF"));
@@ -390,7 +390,7 @@ TEST_F(FormDataInTest, DeleteAtTheLastRowOrOnAnEmptyRow) {
 }
 
 TEST_F(FormDataInTest, DeleteStopsAtTheFirstEmptyRowBelow) {
-  Grid()->SetCells(1, 5, QStringLiteral("2nd-Ord LPF"));
+  SetDraftCell(1, 5, QStringLiteral("2nd-Ord LPF"));
   FormDataIn->DeleteGridRow(1);
   EXPECT_EQ(QStringList({Cell(1, 1), Cell(1, 2), Cell(1, 3), Cell(1, 4), Cell(1, 5)}),
             QStringList({"1st-Ord LPF", "2nd-Ord TZF", "", "", "2nd-Ord LPF"}));

@@ -166,7 +166,7 @@ TEST_F(FormEditTest, AllZeroTableEmptiesEveryBoxAndKeepsTheFormLayout) {
     ChooseFilterForm(form);
     const bool fbShown = !FormEdit->LabeledEditFb->isHidden();
     const QString foLabel = FormEdit->LabeledEditFo->EditLabel()->text();
-    Grid()->SetCells(2, 3, QStringLiteral("left over"));
+    SetDraftCell(2, 3, QStringLiteral("left over"));
     FormEdit->LabeledEditAp->setText(QStringLiteral("1"));
 
     filter() = Filter{};
@@ -411,7 +411,7 @@ TEST_F(FormEditTest, CommitCountsOrderAndStagesAndZeroesTheRest) {
   };
   for (int row = 1; row <= 30; ++row)
     for (int col = 1; col <= 5; ++col)
-      Grid()->SetCells(col, row, row <= 3 ? rows[row - 1][col - 1] : QString());
+      SetDraftCell(col, row, row <= 3 ? rows[row - 1][col - 1] : QString());
 
   FormEdit->CommitEditor();
 
@@ -425,8 +425,8 @@ TEST_F(FormEditTest, CommitCountsOrderAndStagesAndZeroesTheRest) {
 }
 
 TEST_F(FormEditTest, CommitReadsTypeTextsIgnoringLetterCase) {
-  Grid()->SetCells(1, 1, QStringLiteral("2ND-ord hpf"));
-  Grid()->SetCells(2, 1, QStringLiteral(" 1,000.5"));
+  SetDraftCell(1, 1, QStringLiteral("2ND-ord hpf"));
+  SetDraftCell(2, 1, QStringLiteral(" 1,000.5"));
   FormEdit->CommitEditor();
   EXPECT_EQ(StageAt(1).type, 4.0);
   EXPECT_EQ(StageAt(1).h, 1000.5);
@@ -729,8 +729,8 @@ TEST_F(FormEditTest, OkCommitsRedrawsAndClosesBothWindows) {
   const QImage opening = GraphImage();
   DoubleClickCell(1, 2);
   ASSERT_TRUE(FormDataIn->isVisible());
-  Grid()->SetCells(1, 2, QStringLiteral("2nd-Ord HPF"));
-  Grid()->SetCells(4, 2, QStringLiteral("0.5"));
+  SetDraftCell(1, 2, QStringLiteral("2nd-Ord HPF"));
+  SetDraftCell(4, 2, QStringLiteral("0.5"));
   FormEdit->LabeledEditAp->setText(QStringLiteral("1m"));
 
   Click(FormEdit->ButtonOK);

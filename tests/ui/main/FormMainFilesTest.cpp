@@ -189,14 +189,18 @@ TEST_F(FormMainFilesTest, SavingCompletesTheNameAsksBeforeOverwritingAndReadsBac
   MessageBoxRecorder no(Answer::No);
   FormMain->LoadTransferFile(Fixtures + "plain-three-stages.csv");
   const Filter loaded = filter();
-  const QString loadedFile = currentFile();
   const QString target = folder.filePath("saved");
   Answer(target);
   FormMain->ButtonSave->click();
   const QString written = target + ".csv";
   EXPECT_EQ(Bytes(written), TransferFileBytes(loaded));
   EXPECT_TRUE(no.boxes().isEmpty());
-  EXPECT_EQ(currentFile(), loadedFile);
+  // The saved file is the document's now: its name is the graph's title,
+  // also after the next redraw.
+  EXPECT_EQ(currentFile(), written);
+  const QImage titled = FormMain->ImageGraph->canvas().image().copy();
+  FormMain->RedrawGraph();
+  EXPECT_EQ(FormMain->ImageGraph->canvas().image(), titled);
   EXPECT_EQ(FormMain->SaveDialogFileName, written);
 
   // Saving again over it: "No" keeps the file, "Yes" writes it.
