@@ -520,13 +520,23 @@ QString ReportValue(const QList<std::pair<QString, QString>>& pairs, const QStri
 TEST(KestoPlotReport, ExitStatusSaysWhetherTheHeaderIsMet) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  // The example's own header: As is the attenuation at 2 kHz exactly. Asking
-  // for 40 dB there it falls short; the equaliser's header asks for nothing.
+  // The example's own header: Ap and As are the attenuations at 1 kHz and
+  // 2 kHz exactly (to the last digits, either side). Asking for 40 dB at
+  // 2 kHz it falls short, and so it does asking for 4.4e-6 dB less in the
+  // pass band; the equaliser's header asks for nothing.
   const QString met = Example("butterworth-lpf5-1kHz.csv");
-  QByteArray text = ReadBytes(met);
-  text.replace("30.1072386539177,2", "40,2");
-  const QString notMet = folder.filePath(QStringLiteral("as40.csv"));
-  ASSERT_TRUE(WriteBytes(notMet, text));
+  const QByteArray text = ReadBytes(met);
+  const auto changed = [&](const char* name, const char* from, const char* to) {
+    QByteArray changedText = text;
+    changedText.replace(from, to);
+    EXPECT_NE(changedText, text);
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    EXPECT_TRUE(WriteBytes(path, changedText));
+    return path;
+  };
+  const QString notMet = changed("as40.csv", "30.1072386539177,2", "40,2");
+  const QString apJustBelow =
+      changed("ap-just-below.csv", ",3.01029995663981,", ",3.01029555663981,");
   const QString missing = Example("allpass-delay-equalizer-for-lpf5-1kHz.csv");
   const struct {
     QString file;
@@ -536,6 +546,7 @@ TEST(KestoPlotReport, ExitStatusSaysWhetherTheHeaderIsMet) {
   } cases[] = {
       {met, 0, "stated", "yes"},
       {notMet, 5, "stated", "no"},
+      {apJustBelow, 5, "stated", "no"},
       {missing, 5, "missing", "no"},
   };
   for (const auto& c : cases) {
@@ -563,10 +574,18 @@ TEST(KestoPlotReport, ExitStatusSaysWhetherTheHeaderIsMet) {
       EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
       EXPECT_NEAR(ReportValue(pairs, QStringLiteral("half_power_frequency_hz")).toDouble(), 1000,
                   1e-6);
+      // The margins' signs agree with the verdict: a margin a few units of
+      // the last digit below 0 counts as met and is printed as 0.
+      const double pass = ReportValue(pairs, QStringLiteral("passband_margin_db")).toDouble();
+      const double stop = ReportValue(pairs, QStringLiteral("stopband_margin_db")).toDouble();
+      EXPECT_EQ(pass >= 0 && stop >= 0, c.verdict == std::string("yes")) << pass << " " << stop;
+      if (c.file == apJustBelow) {
+        EXPECT_NEAR(pass, -4.4e-6, 1e-9);
+      }
     }
   }
   EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files) ==
-              QStringList{QStringLiteral("as40.csv")});
+              (QStringList{QStringLiteral("ap-just-below.csv"), QStringLiteral("as40.csv")}));
 }
 
 TEST(KestoPlotReport, HeadroomOverTheRangeShownAndThePictureToo) {

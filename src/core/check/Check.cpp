@@ -313,6 +313,9 @@ QString EngWithUnit(double value, const QString& unit) {
 // their sign always shown.
 QString Decibels(double value) { return FormatFixed(value, 1, 3, Padding::None) + " dB"; }
 
+// A margin within the tolerance below 0 is met, and 0 as reported.
+double Judged(double marginDb) { return MarginMet(marginDb) && marginDb <= 0.0 ? 0.0 : marginDb; }
+
 QString SignedDecibels(double value, int decimals) {
   QString text = FormatFixed(value, 1, decimals, Padding::None);
   if (!text.startsWith(u'-') && !std::isnan(value)) text.prepend(u'+');
@@ -320,6 +323,21 @@ QString SignedDecibels(double value, int decimals) {
 }
 
 }  // namespace
+
+bool MarginMet(double marginDb) { return marginDb >= -MarginToleranceDb; }
+
+QString MarginText(double marginDb) {
+  if (MarginMet(marginDb)) return SignedDecibels(Judged(marginDb), 3);
+  // Missed: the three decimals unless they round to 0.000 (which has no
+  // sign), else as many as the first significant digit needs and one more.
+  // The margin is below -MarginToleranceDb, so a few more do.
+  int decimals = 3;
+  while (!std::isnan(marginDb) && decimals < 17 &&
+         !FormatFixed(marginDb, 1, decimals, Padding::None).startsWith(u'-'))
+    ++decimals;
+  if (decimals > 3) ++decimals;
+  return SignedDecibels(marginDb, decimals);
+}
 
 const QString RequirementsMissingMessage =
     QStringLiteral("ヘッダに仕様（形式・周波数・Ap・As・Ws）が揃っていません。");
@@ -434,7 +452,7 @@ CheckReport CheckFilter(const Filter& filter, double freqStart, double freqEnd) 
   }
   report.passWorstAttenuationDb = worst.value;
   report.passWorstFrequencyHz = worst.f;
-  report.passMarginDb = requirements->ap - worst.value;
+  report.passMarginDb = Judged(requirements->ap - worst.value);
   report.passMaxDelayS = slowest.value;
   report.passMaxDelayFrequencyHz = slowest.f;
 
@@ -446,12 +464,11 @@ CheckReport CheckFilter(const Filter& filter, double freqStart, double freqEnd) 
   }
   report.stopLeastAttenuationDb = -leak.value;
   report.stopLeastFrequencyHz = leak.f;
-  report.stopMarginDb = -leak.value - requirements->as;
+  report.stopMarginDb = Judged(-leak.value - requirements->as);
 
   report.halfPowerHz =
       Crossings(totalLevel, f, level, IndicesWithin(f, searchLow, searchHigh), HalfPowerDb);
-  report.met =
-      report.passMarginDb >= -MarginToleranceDb && report.stopMarginDb >= -MarginToleranceDb;
+  report.met = MarginMet(report.passMarginDb) && MarginMet(report.stopMarginDb);
   return report;
 }
 
@@ -492,11 +509,11 @@ QString ReportMessage(const CheckReport& report) {
     lines << QStringLiteral("通過域の最大減衰: %1 @ %2（余裕 %3）")
                  .arg(Decibels(report.passWorstAttenuationDb),
                       EngWithUnit(report.passWorstFrequencyHz, hz),
-                      SignedDecibels(report.passMarginDb, 3));
+                      MarginText(report.passMarginDb));
     lines << QStringLiteral("阻止域の最小減衰: %1 @ %2（余裕 %3）")
                  .arg(Decibels(report.stopLeastAttenuationDb),
                       EngWithUnit(report.stopLeastFrequencyHz, hz),
-                      SignedDecibels(report.stopMarginDb, 3));
+                      MarginText(report.stopMarginDb));
     QStringList crossings;
     for (double f : report.halfPowerHz) crossings << EngWithUnit(f, hz);
     lines << QStringLiteral("−3 dB 周波数: %1")

@@ -22,6 +22,17 @@
 // precision the levels are found to.
 constexpr double MarginToleranceDb = 1e-9;
 
+// Whether a margin in dB counts as met: at least -MarginToleranceDb. NaN is
+// not met.
+bool MarginMet(double marginDb);
+
+// A margin in dB as the window shows it, with its sign and unit, in words that
+// agree with MarginMet: three decimals, "+12.039 dB", "-0.250 dB"; a met
+// margin within the tolerance below 0 reads "+0.000 dB"; a margin missed by
+// less than 0.0005 dB shows the decimals for two significant digits,
+// "-0.0000044 dB", never "+0.000" or "-0.000".
+QString MarginText(double marginDb);
+
 // The output level of one node: the cumulative response after stage k.
 struct StagePeak {
   double levelDb = 0.0;      // the largest level over the range, dB
@@ -35,11 +46,14 @@ struct CheckReport {
   // The largest attenuation (minus the total level) over the pass bands.
   double passWorstAttenuationDb = 0.0;
   double passWorstFrequencyHz = 0.0;
-  double passMarginDb = 0.0;  // Ap - worst attenuation; >= 0 is met
+  // Ap - worst attenuation; >= 0 is met. A margin within MarginToleranceDb
+  // below 0 counts as met and is 0 here, so that its sign agrees with the
+  // verdict wherever it is shown; a missed one is below -MarginToleranceDb.
+  double passMarginDb = 0.0;
   // The least attenuation over the stop bands.
   double stopLeastAttenuationDb = 0.0;
   double stopLeastFrequencyHz = 0.0;
-  double stopMarginDb = 0.0;  // least attenuation - As; >= 0 is met
+  double stopMarginDb = 0.0;  // least attenuation - As; as passMarginDb
   // The half-power frequencies, rising: where the total level crosses
   // -10 log10 2 = -3.0103 dB (a Butterworth designed with Ap = 10 log10 2 dB
   // crosses it exactly at fc), within the searched range.
@@ -47,9 +61,9 @@ struct CheckReport {
   // The largest total group delay over the pass bands, seconds.
   double passMaxDelayS = 0.0;
   double passMaxDelayFrequencyHz = 0.0;
-  // Stated and both margins >= 0, within MarginToleranceDb: a design that
-  // just reaches Ap and As (a Butterworth edge, an equiripple band) lands a
-  // few units of the last digit either side of 0 and counts as met.
+  // Stated and both margins >= 0: a design that just reaches Ap and As (a
+  // Butterworth edge, an equiripple band) lands a few units of the last digit
+  // either side of 0 and counts as met.
   bool met = false;
 
   // One per stage, in cascade order, over the range given to CheckFilter.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -264,6 +265,84 @@ TEST(Check, StageThatCannotBeEvaluatedRaises) {
     Filter filter = Designed(Approximation::Butterworth, 1, 1000, 0, 1, 40, 2);
     filter.stages.push_back(c.stage);
     EXPECT_TRUE(FaultOf([&] { CheckFilter(filter, 10, 100e3); }).has_value());
+  }
+}
+
+TEST(Check, MarginTextAgreesWithTheVerdict) {
+  // Three decimals with the sign; a met margin never reads negative, a missed
+  // one never reads +0.000 or 0: it gets the digits that show it.
+  const double tolerance = MarginToleranceDb;
+  const struct {
+    double margin;
+    const char* text;
+  } cases[] = {
+      {12.039, "+12.039 dB"},
+      {0.25, "+0.250 dB"},
+      {4.4e-6, "+0.000 dB"},
+      {0.0, "+0.000 dB"},
+      {-0.0, "+0.000 dB"},
+      {-5e-10, "+0.000 dB"},
+      {-tolerance, "+0.000 dB"},
+      {std::nextafter(-tolerance, -1.0), "-0.0000000010 dB"},
+      {-1.5e-9, "-0.0000000015 dB"},
+      {-4.4e-6, "-0.0000044 dB"},
+      {-9.96e-6, "-0.000010 dB"},
+      {-4.5e-4, "-0.00045 dB"},
+      {-5e-4, "-0.001 dB"},
+      {-0.25, "-0.250 dB"},
+      {-12.5, "-12.500 dB"},
+      {std::numeric_limits<double>::infinity(), "+INF dB"},
+      {-std::numeric_limits<double>::infinity(), "-INF dB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.margin);
+    const QString text = MarginText(c.margin);
+    EXPECT_EQ(text, QString::fromUtf8(c.text));
+    EXPECT_EQ(MarginMet(c.margin), text.startsWith(u'+'));
+  }
+  EXPECT_FALSE(MarginMet(std::nan("")));
+}
+
+TEST(Check, ReportOfAMarginJustMissedOrJustMet) {
+  // The README's Chebyshev: its ripple reaches Ap = 0.5 dB to within
+  // rounding. Asking a few microdecibels less misses it; asking less than
+  // the tolerance less still meets it, with the margin 0.
+  const Filter designed = Designed(Approximation::Chebyshev, 1, 1000, 0, 0.5, 30, 2, 5);
+  const struct {
+    double ap;
+    bool met;
+    const char* margin;
+  } cases[] = {
+      {0.5, true, "+0.000 dB"},
+      {0.5 - 2e-10, true, "+0.000 dB"},
+      {0.5 - 4.4e-6, false, "-0.0000044 dB"},
+      {0.499, false, "-0.001 dB"},
+      {0.6, true, "+0.100 dB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ap);
+    Filter filter = designed;
+    filter.header.ap = c.ap;
+    const CheckReport r = CheckFilter(filter, 100, 10e3);
+    ASSERT_TRUE(r.stated);
+    EXPECT_EQ(r.met, c.met);
+    // The margin's own sign says the same.
+    EXPECT_EQ(r.passMarginDb >= 0, c.met) << r.passMarginDb;
+    // Which of the equal valleys is the worst is a matter of rounding.
+    const QStringList lines = ReportMessage(r).split(u'\n');
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("通過域の最大減衰: 0.500 dB @ ")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("（余裕 %1）").arg(c.margin)))
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[1].toStdString(), "阻止域の最小減衰: 42.039 dB @ 2.000kHz（余裕 +12.039 dB）");
+    EXPECT_EQ(lines[4].toStdString(), c.met ? "判定: 仕様を満たす" : "判定: 仕様を満たさない");
+    // The plain lines carry the same margin.
+    std::istringstream in(ReportLines(r));
+    std::map<std::string, std::string> values;
+    for (std::string name, value; in >> name >> value;) values[name] = value;
+    EXPECT_EQ(std::stod(values["passband_margin_db"]), r.passMarginDb);
+    EXPECT_EQ(values["met"], c.met ? "yes" : "no");
   }
 }
 
