@@ -343,7 +343,12 @@ void TFormMain::FormCreate() {
   new OpeningPlacement(this, [this] { PlaceOnScreen(); });
   workspace_.graphMessage = [this](const QString& text) { ShowGraphError(text); };
   PrepareGraph(workspace_.currentFile);
-  LoadOptions(*this);
+  StoredOptions options{OpenDialogFolder, CheckBoxRev->isChecked(), MenuMask->isChecked()};
+  LoadOptions(options);
+  OpenDialogFolder = options.dir;
+  // A changed switch runs its handler, which redraws the graph.
+  CheckBoxRev->setChecked(options.reverse);
+  MenuMask->setChecked(options.mask);
   // The floating-point faults that end an operation (invalid operation,
   // division by zero, overflow) are raised by the checked arithmetic itself,
   // so there is no processor mask to set here.
@@ -365,7 +370,7 @@ void TFormMain::PlaceOnScreen() {
 void TFormMain::FormActivate() { setAcceptDrops(true); }
 
 void TFormMain::FormClose() {
-  SaveOptions(*this);
+  SaveOptions({OpenDialogFolder, CheckBoxRev->isChecked(), MenuMask->isChecked()});
   emit Closing();
 }
 
