@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev libboost-math-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-ipafont-gothic
   clang-format xvfb xauth poppler-utils
+  clang libclang-rt-dev
   qt6-translations-l10n
   openbox x11-utils x11-xserver-utils xdotool imagemagick
 )

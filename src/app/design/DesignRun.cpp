@@ -4,6 +4,8 @@
 
 #include "core/design/Design.h"
 #include "core/design/DesignedFilter.h"
+#include "core/document/Codes.h"
+#include "core/document/StageTypes.h"
 #include "core/document/TransferFile.h"
 #include "core/text/NumberText.h"
 
@@ -124,29 +126,15 @@ ParsedDesignOptions ParseDesignOptions(const QStringList& arguments) {
   return result;
 }
 
-bool SameText(const QString& a, const char* b) {
-  return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
-// The header codes of the list texts (letter case ignored); 0 for a text
-// that is in no list. "Other" and "Equalizer" have their codes: they are
-// listed, but cannot be designed.
-int RtypeOfText(const QString& text) {
-  if (const auto approx = design::ApproximationOfText(text.toStdString()))
-    return design::ApproximationCode(*approx);
-  return SameText(text, "Other") ? 6 : 0;
-}
-int FtypeOfText(const QString& text) {
-  const char* names[] = {"LPF", "HPF", "BPF", "BEF", "Equalizer", "Normalized LPF", "Other"};
-  for (int code = 1; code <= 7; ++code)
-    if (SameText(text, names[code - 1])) return code;
-  return 0;
-}
-
-QString StageTypeText(int type) {
-  const char* names[] = {"1st-Ord LPF", "1st-Ord HPF", "2nd-Ord LPF",
-                         "2nd-Ord HPF", "2nd-Ord BPF", "2nd-Ord TZF"};
-  return type >= 1 && type <= 6 ? QLatin1String(names[type - 1]) : QString();
+// The names an option takes, for its message: "A, B, C", a name with a
+// blank in double quotes.
+QString NameList(const std::vector<std::string_view>& names) {
+  QStringList items;
+  for (const std::string_view name : names) {
+    const QString item = QString::fromLatin1(name.data(), qsizetype(name.size()));
+    items << (item.contains(u' ') ? Quoted(item) : item);
+  }
+  return items.join(QStringLiteral(", "));
 }
 
 QString Num(double x) { return QString::number(x, 'g', 7); }
@@ -157,14 +145,14 @@ QString ReportText(const design::DesignRequest& request, const design::DesignRes
   QString text = QStringLiteral("次数: %1  段数: %2\n").arg(result.order).arg(result.stages.size());
   text += QStringLiteral("段  形式          fo|fa (Hz)      Q               fn (Hz)         H\n");
   for (std::size_t k = 0; k < result.stages.size(); ++k) {
-    const design::DesignedStage& s = result.stages[k];
-    const bool first = s.type <= 2;
+    const Stage& s = result.stages[k];
+    const int code = CodeOfCell(s.type);
     text += QStringLiteral("%1  %2 %3 %4 %5 %6\n")
                 .arg(k + 1, 2)
-                .arg(StageTypeText(s.type), -13)
+                .arg(TextOfCode(ElementTypeItems(), code), -13)
                 .arg(Num(s.fo), -15)
-                .arg(first ? QStringLiteral("-") : Num(s.q), -15)
-                .arg(s.type == 6 ? Num(s.fn) : QStringLiteral("-"), -15)
+                .arg(ElementUsesQ(code) ? Num(s.q) : QStringLiteral("-"), -15)
+                .arg(ElementUsesFn(code) ? Num(s.fn) : QStringLiteral("-"), -15)
                 .arg(Num(s.h));
   }
   const auto lines = [&](const QString& what, const std::vector<double>& edges) {
@@ -207,17 +195,17 @@ int RunKestoDesign(const QStringList& arguments, QIODevice& out, QIODevice& err)
   }
 
   DesignHeader header;
-  header.rtype = RtypeOfText(*options.approx);
-  header.ftype = FtypeOfText(*options.form);
+  // The codes of the list texts, letter case ignored; 0 for a text in no
+  // list. Other and Equalizer have their codes: they are listed, but cannot be
+  // designed.
+  header.rtype = CodeOfText(ResponseTypeItems(), *options.approx);
+  header.ftype = CodeOfText(FilterFormItems(), *options.form);
   if (header.rtype == 0)
-    Message(err,
-            QStringLiteral("--approx: W-W, T-W, W-T, T-T, Bessel のどれかを指定してください: ") +
-                Quoted(*options.approx));
+    Message(err, QStringLiteral("--approx: ") + NameList(design::ApproximationNames()) +
+                     QStringLiteral(" のどれかを指定してください: ") + Quoted(*options.approx));
   if (header.ftype == 0)
-    Message(err,
-            QStringLiteral(
-                "--form: LPF, HPF, BPF, BEF, \"Normalized LPF\" のどれかを指定してください: ") +
-                Quoted(*options.form));
+    Message(err, QStringLiteral("--form: ") + NameList(design::DesignFormNames()) +
+                     QStringLiteral(" のどれかを指定してください: ") + Quoted(*options.form));
   if (header.rtype == 0 || header.ftype == 0) return DesignExitUsage;
 
   const std::optional<design::Approximation> approx = design::ApproximationOfCode(header.rtype);

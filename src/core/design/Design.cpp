@@ -1,12 +1,14 @@
 #include "core/design/Design.h"
 
 #include "core/design/Prototype.h"
+#include "core/document/Codes.h"
 #include "core/document/StageTypes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <utility>
 
 namespace design {
 namespace {
@@ -19,7 +21,14 @@ constexpr int SecondOrderHpf = stagetypes::SecondOrderHpf::info.code;
 constexpr int SecondOrderBpf = stagetypes::SecondOrderBpf::info.code;
 constexpr int SecondOrderTzf = stagetypes::SecondOrderTzf::info.code;
 
-bool IsFirstOrder(int type) { return StageOrder(type) == 1; }
+// The code of a stage's type cell: the listed code it rounds to, else 0.
+// The design fills the cells with whole codes.
+int CodeOf(const Stage& stage) {
+  const int code = CodeOfCell(stage.type);
+  return FindStageType(code) != nullptr ? code : 0;
+}
+
+bool IsFirstOrder(const Stage& stage) { return StageOrder(CodeOf(stage)) == 1; }
 
 bool Finite(double x) { return std::isfinite(x); }
 
@@ -63,11 +72,11 @@ BandPair SplitPair(double sigma, double beta, double a) {
 double SplitZero(double b) { return 0.5 * b + std::sqrt(0.25 * b * b + 1.0); }
 
 // The stages of a prototype in a form, all with H = 1, unordered.
-std::vector<DesignedStage> Transform(const Prototype& prototype, const DesignRequest& request) {
-  std::vector<DesignedStage> stages;
+std::vector<Stage> Transform(const Prototype& prototype, const DesignRequest& request) {
+  std::vector<Stage> stages;
   const double f = request.f;
   const auto add = [&stages](int type, double fo, double q, double fn) {
-    stages.push_back({type, 1.0, fo, q, fn});
+    stages.push_back({double(type), 1.0, fo, q, fn});
   };
   switch (request.form) {
     case DesignForm::LowPass:
@@ -124,54 +133,26 @@ std::vector<DesignedStage> Transform(const Prototype& prototype, const DesignReq
   return stages;
 }
 
-// Squared amplitude of one stage at f; f = +infinity gives the limit.
-double StageGainSq(const DesignedStage& stage, double f) {
-  double g = stage.h * stage.h;
-  double z = 0.0;
-  if (stage.type == SecondOrderTzf) {
-    z = (stage.fn / stage.fo) * (stage.fn / stage.fo);
-    if (stage.fn > stage.fo) g /= z * z;
-  }
-  const double t = f / stage.fo;
-  const double x = t * t;
-  const double q2 = stage.q * stage.q;
-  if (x <= 1.0) {
-    const double d = (1.0 - x) * (1.0 - x) + x / q2;
-    switch (stage.type) {
-      case FirstOrderLpf:
-        return g / (x + 1.0);
-      case FirstOrderHpf:
-        return g * x / (x + 1.0);
-      case SecondOrderLpf:
-        return g / d;
-      case SecondOrderHpf:
-        return g * x * x / d;
-      case SecondOrderBpf:
-        return g * x / (q2 * d);
-      case SecondOrderTzf:
-        return g * (z - x) * (z - x) / d;
-    }
-    return 0.0;
-  }
-  // Above fo the same formulas with numerator and denominator divided by
-  // x^2, in y = 1/x, which keeps them finite up to f = infinity.
-  const double y = 1.0 / x;
-  const double d = (y - 1.0) * (y - 1.0) + y / q2;
-  switch (stage.type) {
-    case FirstOrderLpf:
-      return g * y / (1.0 + y);
-    case FirstOrderHpf:
-      return g / (1.0 + y);
-    case SecondOrderLpf:
-      return g * y * y / d;
-    case SecondOrderHpf:
-      return g / d;
-    case SecondOrderBpf:
-      return g * y / (q2 * d);
-    case SecondOrderTzf:
-      return g * (z * y - 1.0) * (z * y - 1.0) / d;
-  }
-  return 0.0;
+// The arithmetic the design evaluates the stage formulas in: unchecked, as
+// the design looks at its numbers once, when it has them all.
+struct PlainArithmetic {
+  static double Div(double a, double b) { return a / b; }
+  static double Mul(double a, double b) { return a * b; }
+  static double Add(double a, double b) { return a + b; }
+  static double Sub(double a, double b) { return a - b; }
+  static double Flat(double v) { return v; }
+};
+
+// Squared amplitude of one stage at f by the table's formulas: GainSq up to
+// fo, GainSqAbove beyond it, which reaches the limit at f = +infinity.
+double StageGainSq(const Stage& stage, double f) {
+  PlainArithmetic a;
+  const PreparedStage s = PrepareStageWith(a, stage, CodeOf(stage));
+  const double x = stagetypes::Ratio(a, f, s.fo);
+  return WithStageType(s.code, [&](auto type) {
+    using Type = decltype(type);
+    return x <= 1.0 ? Type::GainSq(a, s, x) : Type::GainSqAbove(a, s, 1.0 / x);
+  });
 }
 
 // The frequency at which a form's gain is the prototype's gain at DC.
@@ -188,11 +169,11 @@ double ReferenceFrequency(const DesignRequest& request) {
   return 0.0;
 }
 
-bool IsFiniteStage(const DesignedStage& stage) {
+bool IsFiniteStage(const Stage& stage) {
   if (!Finite(stage.h) || !(stage.h > 0.0) || !Finite(stage.fo) || !(stage.fo > 0.0)) return false;
-  if (IsFirstOrder(stage.type)) return true;
+  if (IsFirstOrder(stage)) return true;
   if (!Finite(stage.q) || !(stage.q > 0.0)) return false;
-  return stage.type != SecondOrderTzf || (Finite(stage.fn) && stage.fn > 0.0);
+  return CodeOf(stage) != SecondOrderTzf || (Finite(stage.fn) && stage.fn > 0.0);
 }
 
 bool UsesStopBandLevel(Approximation approx) {
@@ -201,11 +182,11 @@ bool UsesStopBandLevel(Approximation approx) {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool SameText(const std::string& a, const char* b) {
-  std::size_t i = 0;
-  for (; i < a.size() && b[i] != '\0'; ++i)
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
     if (Lower(a[i]) != Lower(b[i])) return false;
-  return i == a.size() && b[i] == '\0';
+  return true;
 }
 
 // A code cell rounded to the nearest whole number, halves to even; 0 for
@@ -213,6 +194,33 @@ bool SameText(const std::string& a, const char* b) {
 int RoundedCode(double value) {
   if (!(std::abs(value) < 1000.0)) return 0;
   return static_cast<int>(std::nearbyint(value));
+}
+
+// Each approximation with its Rtype code, in the order of the codes.
+constexpr std::pair<Approximation, ResponseType> ApproximationCodes[] = {
+    {Approximation::Butterworth, ResponseType::WW},
+    {Approximation::Chebyshev, ResponseType::TW},
+    {Approximation::InverseChebyshev, ResponseType::WT},
+    {Approximation::Elliptic, ResponseType::TT},
+    {Approximation::Bessel, ResponseType::Bessel},
+};
+
+// Each Ftype code that can be designed with its form, in the order of the
+// codes.
+constexpr std::pair<FilterForm, DesignForm> FormCodes[] = {
+    {FilterForm::Lpf, DesignForm::LowPass},           {FilterForm::Hpf, DesignForm::HighPass},
+    {FilterForm::Bpf, DesignForm::BandPass},          {FilterForm::Bef, DesignForm::BandStop},
+    {FilterForm::NormalizedLpf, DesignForm::LowPass},
+};
+
+// The texts of a list joined by ", ".
+std::string Joined(const std::vector<std::string_view>& names) {
+  std::string text;
+  for (const std::string_view name : names) {
+    if (!text.empty()) text += ", ";
+    text += name;
+  }
+  return text;
 }
 
 }  // namespace
@@ -226,10 +234,11 @@ std::string DesignErrorMessage(DesignErrorKind kind) {
     case DesignErrorKind::None:
       return {};
     case DesignErrorKind::Approximation:
-      return "この振幅特性は設計できません (W-W, T-W, W-T, T-T, Bessel のどれかを選んでください)";
+      return "この振幅特性は設計できません (" + Joined(ApproximationNames()) +
+             " のどれかを選んでください)";
     case DesignErrorKind::Form:
-      return "このフィルタ形式は設計できません (LPF, HPF, BPF, BEF, Normalized LPF "
-             "のどれかを選んでください)";
+      return "このフィルタ形式は設計できません (" + Joined(DesignFormNames()) +
+             " のどれかを選んでください)";
     case DesignErrorKind::Frequency:
       return "fo|fc には 0 より大きい周波数を指定してください";
     case DesignErrorKind::Bandwidth:
@@ -280,14 +289,13 @@ DesignResult Design(const DesignRequest& request) {
   result.stages = Transform(prototype, request);
 
   // Cascade order: first-order stages first, then rising Q; ties by rising fo.
-  std::stable_sort(result.stages.begin(), result.stages.end(),
-                   [](const DesignedStage& a, const DesignedStage& b) {
-                     const bool firstA = IsFirstOrder(a.type);
-                     const bool firstB = IsFirstOrder(b.type);
-                     if (firstA != firstB) return firstA;
-                     if (!firstA && a.q != b.q) return a.q < b.q;
-                     return a.fo < b.fo;
-                   });
+  std::stable_sort(result.stages.begin(), result.stages.end(), [](const Stage& a, const Stage& b) {
+    const bool firstA = IsFirstOrder(a);
+    const bool firstB = IsFirstOrder(b);
+    if (firstA != firstB) return firstA;
+    if (!firstA && a.q != b.q) return a.q < b.q;
+    return a.fo < b.fo;
+  });
 
   // The first stage's H gives the form's reference frequency the prototype's
   // gain at DC: 1, or 10^(-Ap/20) where the ripple peaks are at 0 dB.
@@ -295,87 +303,71 @@ DesignResult Design(const DesignRequest& request) {
     const double loss = AttenuationDb(result.stages, ReferenceFrequency(request));
     result.stages.front().h = prototype.dcGain * std::pow(10.0, loss / 20.0);
   }
-  for (const DesignedStage& stage : result.stages)
+  for (const Stage& stage : result.stages)
     if (!IsFiniteStage(stage)) return Refused(DesignErrorKind::NotFinite);
   return result;
 }
 
 std::optional<Approximation> ApproximationOfCode(double rtype) {
-  switch (RoundedCode(rtype)) {
-    case 1:
-      return Approximation::Butterworth;
-    case 2:
-      return Approximation::Chebyshev;
-    case 3:
-      return Approximation::InverseChebyshev;
-    case 4:
-      return Approximation::Elliptic;
-    case 5:
-      return Approximation::Bessel;
-  }
+  const int code = RoundedCode(rtype);
+  for (const auto& [approx, type] : ApproximationCodes)
+    if (static_cast<int>(type) == code) return approx;
   return std::nullopt;
 }
 
 std::optional<DesignForm> DesignFormOfCode(double ftype) {
-  switch (RoundedCode(ftype)) {
-    case 1:
-    case 6:
-      return DesignForm::LowPass;
-    case 2:
-      return DesignForm::HighPass;
-    case 3:
-      return DesignForm::BandPass;
-    case 4:
-      return DesignForm::BandStop;
-  }
+  const int code = RoundedCode(ftype);
+  for (const auto& [listed, form] : FormCodes)
+    if (static_cast<int>(listed) == code) return form;
   return std::nullopt;
 }
 
 std::optional<Approximation> ApproximationOfText(const std::string& text) {
-  for (int code = 1; code <= 5; ++code) {
-    const Approximation approx = *ApproximationOfCode(code);
-    if (SameText(text, ApproximationText(approx).c_str())) return approx;
-  }
+  for (std::size_t i = 0; i < ResponseTypeNames.size(); ++i)
+    if (SameText(text, ResponseTypeNames[i])) return ApproximationOfCode(double(i + 1));
   return std::nullopt;
 }
 
 std::optional<DesignForm> DesignFormOfText(const std::string& text) {
-  if (SameText(text, "LPF") || SameText(text, "Normalized LPF")) return DesignForm::LowPass;
-  if (SameText(text, "HPF")) return DesignForm::HighPass;
-  if (SameText(text, "BPF")) return DesignForm::BandPass;
-  if (SameText(text, "BEF")) return DesignForm::BandStop;
+  for (std::size_t i = 0; i < FilterFormNames.size(); ++i)
+    if (SameText(text, FilterFormNames[i])) return DesignFormOfCode(double(i + 1));
   return std::nullopt;
 }
 
 std::string ApproximationText(Approximation approx) {
-  switch (approx) {
-    case Approximation::Butterworth:
-      return "W-W";
-    case Approximation::Chebyshev:
-      return "T-W";
-    case Approximation::InverseChebyshev:
-      return "W-T";
-    case Approximation::Elliptic:
-      return "T-T";
-    case Approximation::Bessel:
-      return "Bessel";
-  }
-  return {};
+  const int code = ApproximationCode(approx);
+  return code != 0 ? std::string(NameOf(static_cast<ResponseType>(code))) : std::string();
 }
 
-int ApproximationCode(Approximation approx) { return static_cast<int>(approx) + 1; }
+int ApproximationCode(Approximation approx) {
+  for (const auto& [listed, type] : ApproximationCodes)
+    if (listed == approx) return static_cast<int>(type);
+  return 0;
+}
 
-double CascadeGainSq(const std::vector<DesignedStage>& stages, double f) {
+std::vector<std::string_view> ApproximationNames() {
+  std::vector<std::string_view> names;
+  for (const auto& codes : ApproximationCodes) names.push_back(NameOf(codes.second));
+  return names;
+}
+
+std::vector<std::string_view> DesignFormNames() {
+  std::vector<std::string_view> names;
+  for (const auto& codes : FormCodes) names.push_back(NameOf(codes.first));
+  return names;
+}
+
+double CascadeGainSq(const std::vector<Stage>& stages, double f) {
   double product = 1.0;
-  for (const DesignedStage& stage : stages) product *= StageGainSq(stage, f);
+  for (const Stage& stage : stages) product *= StageGainSq(stage, f);
   return product;
 }
 
-double AttenuationDb(const std::vector<DesignedStage>& stages, double f) {
+double AttenuationDb(const std::vector<Stage>& stages, double f) {
   // Summed in decibels: a long cascade deep in its stop band would leave the
   // range of a product.
   double a = 0.0;
-  for (const DesignedStage& stage : stages) a -= 10.0 * std::log10(StageGainSq(stage, f));
+  for (const Stage& stage : stages) a -= 10.0 * std::log10(StageGainSq(stage, f));
   return a;
 }
 

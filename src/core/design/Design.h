@@ -1,28 +1,32 @@
 #pragma once
 
+#include "core/document/Filter.h"
+
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The filter design engine: from a header's description (approximation,
 // form, frequencies, Ap, As, Ws, optionally an order) to the cascade of
 // stages of the transfer file. Plain values in, plain values out; of the
-// document it knows only the table of stage types (their codes), and nothing
-// of the windows or Qt.
+// document it knows the stage (Stage), the table of stage types, whose
+// formulas it evaluates its stages with, and the code lists; nothing of the
+// windows.
 namespace design {
 
-// The amplitude characteristics that can be designed, with the editor's
-// list texts beside them.
+// The amplitude characteristics that can be designed, with their Rtype codes
+// (ResponseType) beside them.
 enum class Approximation {
-  Butterworth,       // "W-W"
-  Chebyshev,         // "T-W"
-  InverseChebyshev,  // "W-T"
-  Elliptic,          // "T-T"
-  Bessel,            // "Bessel"
+  Butterworth,       // W-W
+  Chebyshev,         // T-W
+  InverseChebyshev,  // W-T
+  Elliptic,          // T-T
+  Bessel,            // Bessel
 };
 
-// The filter forms that can be designed. LPF and Normalized LPF are both
-// LowPass.
+// The filter forms that can be designed. The Ftype codes LPF and Normalized
+// LPF are both LowPass.
 enum class DesignForm { LowPass, HighPass, BandPass, BandStop };
 
 // The number of stages a transfer file holds.
@@ -42,19 +46,6 @@ struct DesignRequest {
   double as = 0.0;  // stop-band attenuation, > ap where it is used
   double ws = 0.0;  // stop-band edge over pass-band edge (bands: width ratio), > 1 where used
   int order = 0;    // prototype order; 0 = the smallest that gives As at Ws
-};
-
-// One stage as the transfer file holds it: type code 1 .. 6 ("1st-Ord LPF" ..
-// "2nd-Ord TZF"), linear gain H, fo (fa for first-order stages) in Hz, Q (0
-// for first-order stages) and the zero frequency fn in Hz (0 except for TZF
-// stages). A TZF stage's H is its gain on the side away from its zero:
-// below the zero when fn > fo, above it otherwise.
-struct DesignedStage {
-  int type = 0;
-  double h = 1.0;
-  double fo = 0.0;
-  double q = 0.0;
-  double fn = 0.0;
 };
 
 // Why a request was refused.
@@ -78,11 +69,16 @@ std::string DesignErrorMessage(DesignErrorKind kind);
 
 // The outcome of a design: on success the prototype order and the stages in
 // cascade order; on refusal the error kind and its message, and no stages.
+// The stages are as the transfer file holds them: type codes 1 .. 6
+// ("1st-Ord LPF" .. "2nd-Ord TZF"), the linear gain H, fo (fa for first-order
+// stages) in Hz, Q (0 for first-order stages) and the zero frequency fn in Hz
+// (0 except for TZF stages). A TZF stage's H is its gain on the side away from
+// its zero: below the zero when fn > fo, above it otherwise.
 struct DesignResult {
   DesignErrorKind error = DesignErrorKind::None;
   std::string message;
   int order = 0;
-  std::vector<DesignedStage> stages;
+  std::vector<Stage> stages;
 
   bool ok() const { return error == DesignErrorKind::None; }
 };
@@ -91,32 +87,39 @@ struct DesignResult {
 // successful result is finite.
 DesignResult Design(const DesignRequest& request);
 
-// ---- Codes and list texts
+// ---- Codes and list texts (the lists of core/document/Codes.h)
 
-// The header's Rtype code (1 "W-W" .. 5 "Bessel"), rounded to the nearest
-// whole number with halves to even. 6 "Other", 0, NaN and other codes have
-// no approximation.
+// The header's Rtype code (ResponseType: 1 W-W .. 5 Bessel), rounded to the
+// nearest whole number with halves to even. 6 Other, 0, NaN and other codes
+// have no approximation.
 std::optional<Approximation> ApproximationOfCode(double rtype);
-// The header's Ftype code (1 LPF, 2 HPF, 3 BPF, 4 BEF, 6 Normalized LPF),
-// rounded likewise. 5 "Equalizer", 7 "Other", 0, NaN and others have none.
+// The header's Ftype code (FilterForm: 1 LPF, 2 HPF, 3 BPF, 4 BEF, 6
+// Normalized LPF), rounded likewise. 5 Equalizer, 7 Other, 0, NaN and others
+// have none.
 std::optional<DesignForm> DesignFormOfCode(double ftype);
-// The editor's list texts, letter case ignored (UTF-8): "W-W", "T-W", "W-T",
-// "T-T", "Bessel"; "LPF", "HPF", "BPF", "BEF", "Normalized LPF".
+// The list texts, letter case ignored (UTF-8): "W-W", "T-W", "W-T", "T-T",
+// "Bessel"; "LPF", "HPF", "BPF", "BEF", "Normalized LPF".
 std::optional<Approximation> ApproximationOfText(const std::string& text);
 std::optional<DesignForm> DesignFormOfText(const std::string& text);
 
-// The list text of an approximation ("W-W" ...) and the Rtype code (1 .. 5).
+// The list text of an approximation ("W-W" ...) and its Rtype code (1 .. 5).
 std::string ApproximationText(Approximation approx);
 int ApproximationCode(Approximation approx);
 
+// The list texts of the approximations and of the forms that can be
+// designed, in the order of their codes: "W-W" .. "Bessel"; "LPF", "HPF",
+// "BPF", "BEF", "Normalized LPF".
+std::vector<std::string_view> ApproximationNames();
+std::vector<std::string_view> DesignFormNames();
+
 // ---- Looking at a design
 
-// Squared amplitude of the cascade at f (Hz), by the stage formulas of the
-// program (TZF gain normalised as DesignedStage says). f = +infinity gives
-// the high-frequency limit.
-double CascadeGainSq(const std::vector<DesignedStage>& stages, double f);
+// Squared amplitude of the cascade at f (Hz), by the formulas of the table of
+// stage types (StageTypes.h; TZF gain normalised as DesignResult says).
+// f = +infinity gives the high-frequency limit.
+double CascadeGainSq(const std::vector<Stage>& stages, double f);
 // Attenuation in dB of the cascade at f: -10 log10 of CascadeGainSq.
-double AttenuationDb(const std::vector<DesignedStage>& stages, double f);
+double AttenuationDb(const std::vector<Stage>& stages, double f);
 
 // The pass-band edges of a request in Hz: fc for LowPass and HighPass; the
 // lower and upper edge f1 < f2 (f2 - f1 = fb, f1 f2 = fo^2) for the bands.

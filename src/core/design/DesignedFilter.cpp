@@ -1,8 +1,10 @@
 #include "core/design/DesignedFilter.h"
 
+#include "core/document/Codes.h"
 #include "core/document/StageTypes.h"
 
 #include <algorithm>
+#include <optional>
 
 design::DesignRequest RequestOf(const DesignHeader& header, design::Approximation approx,
                                 design::DesignForm form, int order) {
@@ -20,7 +22,9 @@ design::DesignRequest RequestOf(const DesignHeader& header, design::Approximatio
 
 Filter DesignedFilter(const DesignHeader& header, const design::DesignResult& result) {
   Filter filter;
-  const bool hasBandwidth = header.ftype == 3 || header.ftype == 4;
+  const std::optional<design::DesignForm> form = design::DesignFormOfCode(header.ftype);
+  const bool hasBandwidth =
+      form == design::DesignForm::BandPass || form == design::DesignForm::BandStop;
   filter.header.rtype = header.rtype;
   filter.header.ftype = header.ftype;
   filter.header.foFc = header.f;
@@ -29,12 +33,9 @@ Filter DesignedFilter(const DesignHeader& header, const design::DesignResult& re
   filter.header.as = header.as;
   filter.header.ws = header.ws;
   const std::size_t n = std::min<std::size_t>(result.stages.size(), MaxStages);
+  filter.stages.assign(result.stages.begin(), result.stages.begin() + std::ptrdiff_t(n));
   int order = 0;
-  for (std::size_t k = 0; k < n; ++k) {
-    const design::DesignedStage& stage = result.stages[k];
-    filter.stages.push_back({double(stage.type), stage.h, stage.fo, stage.q, stage.fn});
-    order += StageOrder(stage.type);
-  }
+  for (const Stage& stage : filter.stages) order += StageOrder(CodeOfCell(stage.type));
   filter.header.order = order;
   return filter;
 }

@@ -6,8 +6,8 @@
 // What the header of a designed filter keeps of its description: the codes
 // and numbers as the user gave them (0 = not given).
 struct DesignHeader {
-  int rtype = 0;  // 1 "W-W" .. 5 "Bessel"
-  int ftype = 0;  // 1 LPF, 2 HPF, 3 BPF, 4 BEF, 6 Normalized LPF
+  int rtype = 0;  // ResponseType code: 1 W-W .. 5 Bessel
+  int ftype = 0;  // FilterForm code: 1 LPF, 2 HPF, 3 BPF, 4 BEF, 6 Normalized LPF
   double f = 0.0;
   double fb = 0.0;
   double ap = 0.0;

@@ -5,28 +5,35 @@
 
 #include <cmath>
 
+namespace {
+
+QString FromLatin1(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+template <std::size_t N>
+QStringList Items(const std::array<std::string_view, N>& names) {
+  QStringList items;
+  for (const std::string_view name : names) items << FromLatin1(name);
+  return items;
+}
+
+}  // namespace
+
 const QStringList& FilterFormItems() {
-  static const QStringList items = {
-      QStringLiteral("LPF"),   QStringLiteral("HPF"),       QStringLiteral("BPF"),
-      QStringLiteral("BEF"),   QStringLiteral("Equalizer"), QStringLiteral("Normalized LPF"),
-      QStringLiteral("Other"),
-  };
+  static const QStringList items = Items(FilterFormNames);
   return items;
 }
 
 const QStringList& ResponseTypeItems() {
-  static const QStringList items = {
-      QStringLiteral("W-W"), QStringLiteral("T-W"),    QStringLiteral("W-T"),
-      QStringLiteral("T-T"), QStringLiteral("Bessel"), QStringLiteral("Other"),
-  };
+  static const QStringList items = Items(ResponseTypeNames);
   return items;
 }
 
 const QStringList& ElementTypeItems() {
   static const QStringList items = [] {
     QStringList list;
-    for (const StageTypeInfo& info : StageTypeTable)
-      list << QString::fromLatin1(info.text.data(), static_cast<qsizetype>(info.text.size()));
+    for (const StageTypeInfo& info : StageTypeTable) list << FromLatin1(info.text);
     return list;
   }();
   return items;
@@ -34,7 +41,7 @@ const QStringList& ElementTypeItems() {
 
 FilterForm FilterFormOf(double ftypeCell) {
   const double r = fp::Round(ftypeCell);
-  return r >= 1.0 && r <= static_cast<double>(FilterFormItems().size())
+  return r >= 1.0 && r <= static_cast<double>(FilterFormNames.size())
              ? static_cast<FilterForm>(static_cast<int>(r))
              : FilterForm::None;
 }
@@ -74,9 +81,12 @@ bool ElementUsesFn(int typeCode) {
 bool IsListedElementType(int typeCode) { return FindStageType(typeCode) != nullptr; }
 
 bool FilterFormHasCornerFrequency(int formCode) {
-  return formCode == 1 || formCode == 2 || formCode == 6;
+  const auto form = static_cast<FilterForm>(formCode);
+  return form == FilterForm::Lpf || form == FilterForm::Hpf || form == FilterForm::NormalizedLpf;
 }
 
 bool FilterFormHasBandwidth(int formCode) {
-  return formCode == 3 || formCode == 4 || formCode == 5 || formCode == 7;
+  const auto form = static_cast<FilterForm>(formCode);
+  return form == FilterForm::Bpf || form == FilterForm::Bef || form == FilterForm::Equalizer ||
+         form == FilterForm::Other;
 }

@@ -3,9 +3,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <string_view>
+
 // The fixed text lists behind the codes stored in a filter. A code is 1 + the
 // position of its text in its list; 0 means none. The stage types' list is
-// StageTypeTable's.
+// StageTypeTable's. These lists are the only ones: the editor's boxes, the
+// design engine and kesto-design read them.
 
 // Filter forms (Ftype).
 enum class FilterForm {
@@ -18,6 +22,30 @@ enum class FilterForm {
   NormalizedLpf = 6,
   Other = 7,
 };
+inline constexpr std::array<std::string_view, 7> FilterFormNames = {
+    "LPF", "HPF", "BPF", "BEF", "Equalizer", "Normalized LPF", "Other"};
+
+// Amplitude characteristics (Rtype).
+enum class ResponseType {
+  None = 0,
+  WW = 1,      // Butterworth
+  TW = 2,      // Chebyshev
+  WT = 3,      // inverse Chebyshev
+  TT = 4,      // elliptic
+  Bessel = 5,  // Bessel-Thomson
+  Other = 6,
+};
+inline constexpr std::array<std::string_view, 6> ResponseTypeNames = {"W-W", "T-W",    "W-T",
+                                                                      "T-T", "Bessel", "Other"};
+
+// The list text of a listed code (not None): FilterFormNames or
+// ResponseTypeNames at code - 1.
+constexpr std::string_view NameOf(FilterForm form) {
+  return FilterFormNames[static_cast<int>(form) - 1];
+}
+constexpr std::string_view NameOf(ResponseType type) {
+  return ResponseTypeNames[static_cast<int>(type) - 1];
+}
 
 // The form a header's Ftype cell gives: the cell rounded to the nearest whole
 // number, halves to even; FilterForm::None for a number outside the list
@@ -25,9 +53,9 @@ enum class FilterForm {
 // invalid operation.
 FilterForm FilterFormOf(double ftypeCell);
 
-// Filter forms (Ftype), the items of the editor's "フィルタ形式" box.
+// FilterFormNames, the items of the editor's "フィルタ形式" box.
 const QStringList& FilterFormItems();
-// Amplitude characteristics (Rtype), the items of the editor's "振幅特性" box.
+// ResponseTypeNames, the items of the editor's "振幅特性" box.
 const QStringList& ResponseTypeItems();
 // Stage types (Type), the items of the element dialog's type box.
 const QStringList& ElementTypeItems();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 // Every stage type in one place: its code in the transfer file, its text in
@@ -13,17 +14,21 @@
 // amplitude and group delay. A new type is one more struct here and one more
 // entry in ListedStageTypes.
 //
-// The formulas are written once, against an arithmetic `a` that offers Div,
-// Mul, Add and Sub: the checked scalar arithmetic raises the program's
-// floating-point errors, the vector sweep runs them unchecked on four
-// frequencies at a time and notes whether any step left the finite numbers.
-// Both evaluate the same operations in the same order, so they agree to the
-// last bit. The sweep looks only at divisors and results (see
-// TrackedArithmetic), so every value a formula works out must reach its
-// result. x is (f / fo)^2; it is never negative, so x + 1 and 1 - x cannot
-// fault and are written plainly.
+// The formulas take x = (f / fo)^2 (Ratio below). x is never negative, so
+// x + 1 and 1 - x cannot fault and are written plainly; every other step goes
+// through the arithmetic `a`: Div, Mul, Add, Sub, and Flat for a value that
+// does not change with f. The response module runs them in its checked
+// arithmetic, which raises the program's floating-point errors, and in its
+// sweep, which looks only at divisors and results for values that have left
+// the finite numbers: so every value a formula works out must reach its
+// result. The design engine runs them in plain arithmetic.
+//
+// GainSq holds from f = 0 up to fo. GainSqAbove is the same squared amplitude
+// for f above fo in y = 1 / x = (fo / f)^2, its numerator and denominator
+// divided by x (first order) or x^2 (second order), so that it reaches the
+// limit at f = infinity (y = 0) without an infinity on the way.
 
-// The values of one stage prepared before a sweep (see PrepareStage).
+// The values of one stage prepared for the formulas (see PrepareStageWith).
 struct PreparedStage {
   int code = 0;     // listed type code, 0 for any other
   double fo = 0.0;  // fo|fa, Hz
@@ -43,125 +48,137 @@ struct StageTypeInfo {
 
 namespace stagetypes {
 
+// x = (f / fo)^2. The division comes before the type is looked at, so fo = 0
+// fails for every type.
+auto Ratio(auto& a, auto f, double fo) {
+  const auto t = a.Div(f, fo);
+  return a.Mul(t, t);
+}
+
 // The shared denominators of the second-order types.
-// Squared amplitude: (1 - x)^2 + x / Q^2.
-template <class A, class V>
-V GainDenominator(A& a, V x, double q) {
-  const V oneMinusX = 1.0 - x;
+// Squared amplitude: (1 - x)^2 + x / Q^2; over x^2 it is the same in y.
+auto GainDenominator(auto& a, auto x, double q) {
+  const auto oneMinusX = 1.0 - x;
   return a.Add(a.Mul(oneMinusX, oneMinusX), a.Div(a.Div(x, q), q));
 }
 // Group delay: x + Q^2 (1 - x)^2.
-template <class A, class V>
-V DelayDenominator(A& a, V x, double q) {
-  const V oneMinusX = 1.0 - x;
+auto DelayDenominator(auto& a, auto x, double q) {
+  const auto oneMinusX = 1.0 - x;
   return a.Add(x, a.Mul(a.Mul(a.Mul(q, q), oneMinusX), oneMinusX));
 }
 
 // The default preparation: the squared gain of H.
 struct Plain {
-  template <class A>
-  static void Prepare(A&, PreparedStage&, const Stage&) {}
+  static void Prepare(auto&, PreparedStage&, const Stage&) {}
 };
 
 struct FirstOrderLpf : Plain {
   static constexpr StageTypeInfo info{1, "1st-Ord LPF", 1, false, false};
-  template <class A, class V>
-  static V GainSq(A& a, const PreparedStage& s, V x) {
-    return a.Div(s.g, x + 1.0);
+  // H^2 / (1 + x)
+  static auto GainSq(auto& a, const PreparedStage& s, auto x) { return a.Div(s.g, x + 1.0); }
+  static auto GainSqAbove(auto& a, const PreparedStage& s, auto y) {
+    return a.Div(a.Mul(s.g, y), y + 1.0);
   }
-  template <class A, class V>
-  static V Delay(A& a, const PreparedStage& s, V x) {
+  // 1 / (fo (1 + x)), over 2 pi
+  static auto Delay(auto& a, const PreparedStage& s, auto x) {
     return a.Div(1.0, a.Mul(x + 1.0, s.fo));
   }
 };
 
 struct FirstOrderHpf : Plain {
   static constexpr StageTypeInfo info{2, "1st-Ord HPF", 1, false, false};
-  template <class A, class V>
-  static V GainSq(A& a, const PreparedStage& s, V x) {
+  // H^2 x / (1 + x)
+  static auto GainSq(auto& a, const PreparedStage& s, auto x) {
     return a.Div(a.Mul(s.g, x), x + 1.0);
   }
-  template <class A, class V>
-  static V Delay(A& a, const PreparedStage& s, V x) {
+  static auto GainSqAbove(auto& a, const PreparedStage& s, auto y) { return a.Div(s.g, y + 1.0); }
+  static auto Delay(auto& a, const PreparedStage& s, auto x) {
     return FirstOrderLpf::Delay(a, s, x);
   }
 };
 
 // Every second-order type but the all-pass has the delay
-// Q (1 + x) / (fo (x + Q^2 (1 - x)^2)).
+// Q (1 + x) / (fo (x + Q^2 (1 - x)^2)), over 2 pi.
 struct SecondOrderDelay : Plain {
-  template <class A, class V>
-  static V Delay(A& a, const PreparedStage& s, V x) {
-    const V e = DelayDenominator(a, x, s.q);
+  static auto Delay(auto& a, const PreparedStage& s, auto x) {
+    const auto e = DelayDenominator(a, x, s.q);
     return a.Div(a.Mul(a.Div(x + 1.0, e), s.q), s.fo);
   }
 };
 
 struct SecondOrderLpf : SecondOrderDelay {
   static constexpr StageTypeInfo info{3, "2nd-Ord LPF", 2, true, false};
-  template <class A, class V>
-  static V GainSq(A& a, const PreparedStage& s, V x) {
+  // H^2 / d
+  static auto GainSq(auto& a, const PreparedStage& s, auto x) {
     return a.Div(s.g, GainDenominator(a, x, s.q));
+  }
+  static auto GainSqAbove(auto& a, const PreparedStage& s, auto y) {
+    const auto d = GainDenominator(a, y, s.q);
+    return a.Div(a.Mul(a.Mul(s.g, y), y), d);
   }
 };
 
 struct SecondOrderHpf : SecondOrderDelay {
   static constexpr StageTypeInfo info{4, "2nd-Ord HPF", 2, true, false};
-  template <class A, class V>
-  static V GainSq(A& a, const PreparedStage& s, V x) {
-    const V d = GainDenominator(a, x, s.q);
+  // H^2 x^2 / d
+  static auto GainSq(auto& a, const PreparedStage& s, auto x) {
+    const auto d = GainDenominator(a, x, s.q);
     return a.Div(a.Mul(a.Mul(s.g, x), x), d);
+  }
+  static auto GainSqAbove(auto& a, const PreparedStage& s, auto y) {
+    return a.Div(s.g, GainDenominator(a, y, s.q));
   }
 };
 
 // The peak at fo is exactly H.
 struct SecondOrderBpf : SecondOrderDelay {
   static constexpr StageTypeInfo info{5, "2nd-Ord BPF", 2, true, false};
-  template <class A, class V>
-  static V GainSq(A& a, const PreparedStage& s, V x) {
-    const V d = GainDenominator(a, x, s.q);
+  // H^2 x / (Q^2 d)
+  static auto GainSq(auto& a, const PreparedStage& s, auto x) {
+    const auto d = GainDenominator(a, x, s.q);
     return a.Div(a.Mul(s.g, x), a.Mul(a.Mul(s.q, s.q), d));
   }
+  static auto GainSqAbove(auto& a, const PreparedStage& s, auto y) { return GainSq(a, s, y); }
 };
 
 // A transmission zero at fn. H is the gain on the side away from the notch:
 // below it when fn > fo, above it otherwise.
 struct SecondOrderTzf : SecondOrderDelay {
   static constexpr StageTypeInfo info{6, "2nd-Ord TZF", 2, true, true};
-  template <class A>
-  static void Prepare(A& a, PreparedStage& s, const Stage& stage) {
+  static void Prepare(auto& a, PreparedStage& s, const Stage& stage) {
     s.z = a.Div(a.Mul(a.Div(stage.fn, stage.fo), stage.fn), stage.fo);
     if (stage.fn > stage.fo) s.g = a.Div(s.g, a.Mul(s.z, s.z));
   }
-  template <class A, class V>
-  static V GainSq(A& a, const PreparedStage& s, V x) {
-    const V d = GainDenominator(a, x, s.q);
-    const V zeroMinusX = a.Sub(s.z, x);
+  // H^2 (z - x)^2 / d, H^2 normalised as above
+  static auto GainSq(auto& a, const PreparedStage& s, auto x) {
+    const auto d = GainDenominator(a, x, s.q);
+    const auto zeroMinusX = a.Sub(s.z, x);
     return a.Div(a.Mul(a.Mul(s.g, zeroMinusX), zeroMinusX), d);
+  }
+  static auto GainSqAbove(auto& a, const PreparedStage& s, auto y) {
+    const auto d = GainDenominator(a, y, s.q);
+    const auto zy = a.Sub(a.Mul(s.z, y), 1.0);
+    return a.Div(a.Mul(a.Mul(s.g, zy), zy), d);
   }
 };
 
 struct FirstOrderApf : Plain {
   static constexpr StageTypeInfo info{7, "1st-Ord APF", 1, false, false};
-  template <class A, class V>
-  static V GainSq(A&, const PreparedStage& s, V) {
-    return V{} + s.g;
-  }
-  template <class A, class V>
-  static V Delay(A& a, const PreparedStage& s, V x) {
+  static auto GainSq(auto& a, const PreparedStage& s, auto) { return a.Flat(s.g); }
+  static auto GainSqAbove(auto& a, const PreparedStage& s, auto) { return a.Flat(s.g); }
+  // 2 / (fo (1 + x)), over 2 pi
+  static auto Delay(auto& a, const PreparedStage& s, auto x) {
     return a.Div(2.0, a.Mul(x + 1.0, s.fo));
   }
 };
 
 struct SecondOrderApf : Plain {
   static constexpr StageTypeInfo info{8, "2nd-Ord APF", 2, true, false};
-  template <class A, class V>
-  static V GainSq(A&, const PreparedStage& s, V) {
-    return V{} + s.g;
-  }
-  template <class A, class V>
-  static V Delay(A& a, const PreparedStage& s, V x) {
-    const V e = DelayDenominator(a, x, s.q);
+  static auto GainSq(auto& a, const PreparedStage& s, auto) { return a.Flat(s.g); }
+  static auto GainSqAbove(auto& a, const PreparedStage& s, auto) { return a.Flat(s.g); }
+  // 2 Q (1 + x) / (fo (x + Q^2 (1 - x)^2)), over 2 pi
+  static auto Delay(auto& a, const PreparedStage& s, auto x) {
+    const auto e = DelayDenominator(a, x, s.q);
     return a.Div(a.Mul(a.Div(a.Mul(x + 1.0, 2.0), e), s.q), s.fo);
   }
 };
@@ -170,14 +187,9 @@ struct SecondOrderApf : Plain {
 // no amplitude and no delay, never a fault.
 struct Unlisted : Plain {
   static constexpr StageTypeInfo info{0, "", 0, false, false};
-  template <class A, class V>
-  static V GainSq(A&, const PreparedStage&, V) {
-    return V{};
-  }
-  template <class A, class V>
-  static V Delay(A&, const PreparedStage&, V) {
-    return V{};
-  }
+  static auto GainSq(auto& a, const PreparedStage&, auto) { return a.Flat(0.0); }
+  static auto GainSqAbove(auto& a, const PreparedStage&, auto) { return a.Flat(0.0); }
+  static auto Delay(auto& a, const PreparedStage&, auto) { return a.Flat(0.0); }
 };
 
 }  // namespace stagetypes
@@ -227,6 +239,19 @@ decltype(auto) WithStageType(int code, F&& f) {
     }
   }
   (std::make_index_sequence<ListedStageTypeCount>{});
+}
+
+// The prepared values of a stage whose type cell gave `code` (a listed code
+// or 0), worked out in arithmetic a: fo, Q, H squared, and what the type
+// prepares (a TZF's normalised gain and (fn / fo)^2).
+PreparedStage PrepareStageWith(auto& a, const Stage& stage, int code) {
+  PreparedStage s;
+  s.code = code;
+  s.fo = stage.fo;
+  s.q = stage.q;
+  s.g = a.Mul(stage.h, stage.h);
+  WithStageType(code, [&](auto type) { decltype(type)::Prepare(a, s, stage); });
+  return s;
 }
 
 // The description of a listed code; null for any other.

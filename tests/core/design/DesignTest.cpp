@@ -3,20 +3,23 @@
 // gain, the cascade order, the limits and the refusals.
 
 #include "CascadeEvaluator.h"
+#include "TestSupport.h"
 #include "core/design/Design.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 using design::Approximation;
-using design::DesignedStage;
 using design::DesignErrorKind;
 using design::DesignForm;
 using design::DesignRequest;
@@ -56,7 +59,7 @@ bool RipplesInPassBand(Approximation approx) {
 
 // The gain a form's pass band peaks at, where the form's reference frequency
 // lies (DC, high frequencies or fo).
-double ReferenceGainDb(const DesignRequest& request, const std::vector<DesignedStage>& stages) {
+double ReferenceGainDb(const DesignRequest& request, const std::vector<Stage>& stages) {
   switch (request.form) {
     case DesignForm::LowPass:
     case DesignForm::BandStop:
@@ -96,7 +99,7 @@ TEST(DesignTest, PassBandEdgeLossIsApAndThePassBandPeaksAtZeroDb) {
 
 // Local extrema of the loss over [lo, hi] on a logarithmic grid, each refined
 // by golden-section search.
-std::vector<double> LossExtrema(const std::vector<DesignedStage>& stages, double lo, double hi,
+std::vector<double> LossExtrema(const std::vector<Stage>& stages, double lo, double hi,
                                 bool maxima) {
   const int points = 4000;
   const auto at = [&](int i) { return lo * std::pow(hi / lo, double(i) / points); };
@@ -212,7 +215,7 @@ TEST(DesignTest, StageTypesCountsAndCascadeOrder) {
         EXPECT_EQ(int(result.stages.size()), band ? order : (order + 1) / 2) << name;
         int total = 0;
         for (std::size_t i = 0; i < result.stages.size(); ++i) {
-          const DesignedStage& s = result.stages[i];
+          const Stage& s = result.stages[i];
           total += s.type <= 2 ? 1 : 2;
           if (i > 0) {
             EXPECT_EQ(s.h, 1.0) << name;
@@ -242,7 +245,7 @@ TEST(DesignTest, StageTypesCountsAndCascadeOrder) {
           }
           if (i == 0) continue;
           // First-order stages first, then rising Q, ties by rising fo.
-          const DesignedStage& p = result.stages[i - 1];
+          const Stage& p = result.stages[i - 1];
           const bool pFirst = p.type <= 2;
           const bool sFirst = s.type <= 2;
           EXPECT_FALSE(sFirst && !pFirst) << name;
@@ -266,8 +269,8 @@ TEST(DesignTest, LowQFirstKeepsIntermediateNodesWithinThePassBandLevel) {
     const DesignResult result =
         design::Design(Request(approx, DesignForm::LowPass, 0.5, 0.0, 0.0, 5));
     ASSERT_TRUE(result.ok());
-    std::vector<DesignedStage> partial;
-    for (const DesignedStage& stage : result.stages) {
+    std::vector<Stage> partial;
+    for (const Stage& stage : result.stages) {
       partial.push_back(stage);
       double peak = -1e9;
       for (int i = 0; i <= 2000; ++i) peak = std::max(peak, GainDb(partial, 10.0 * i));
@@ -395,7 +398,7 @@ TEST(DesignTest, ExtremeRequestsNeverGiveNonFiniteNumbers) {
                 EXPECT_TRUE(result.stages.empty());
                 continue;
               }
-              for (const DesignedStage& s : result.stages) {
+              for (const Stage& s : result.stages) {
                 EXPECT_TRUE(std::isfinite(s.h) && std::isfinite(s.fo) && std::isfinite(s.q) &&
                             std::isfinite(s.fn))
                     << Name(approx, form, order);
@@ -403,6 +406,49 @@ TEST(DesignTest, ExtremeRequestsNeverGiveNonFiniteNumbers) {
                 EXPECT_GT(s.h, 0.0);
               }
             }
+}
+
+// The design evaluates its stages by the table of stage types: GainSq up to
+// fo, GainSqAbove beyond it. Every type against its transfer function on both
+// sides of fo, and the limit at f = infinity, which only the second form
+// reaches.
+TEST(DesignTest, CascadeGainSqFollowsTheStageTypesUpToInfinity) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double h = 1.5, fo = 1000.0;
+  const struct {
+    Stage stage;
+    double atInfinity;
+  } cases[] = {
+      {{1, h, fo, 0, 0}, 0.0},
+      {{2, h, fo, 0, 0}, h * h},
+      {{3, h, fo, 0.7, 0}, 0.0},
+      {{4, h, fo, 3.0, 0}, h * h},
+      {{5, h, fo, 8.0, 0}, 0.0},
+      {{6, h, fo, 2.0, 2500}, h * h * std::pow(fo / 2500, 4)},  // H is the gain below the zero
+      {{6, h, fo, 0.6, 400}, h * h},                            // and above it here
+      {{6, h, fo, 4.0, fo}, h * h},
+      {{7, h, fo, 0, 0}, h * h},
+      {{8, h, fo, 1.3, 0}, h * h},
+      {{0, h, fo, 1, 0}, 0.0},  // no listed type
+      {{9, h, fo, 1, 0}, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.stage.type << " fn " << c.stage.fn);
+    const std::vector<Stage> one = {c.stage};
+    for (const double ratio : {0.0, 1e-3, 0.5, 0.999, 1.0, 1.001, 2.0, 40.0, 1e6}) {
+      const double expected = std::norm(design_test::StageResponse(c.stage, ratio * fo));
+      const double got = design::CascadeGainSq(one, ratio * fo);
+      EXPECT_TRUE(expected == 0.0 ? got == 0.0 : NearlyEqual(got, expected, 1e-13))
+          << "at f/fo " << ratio << ": " << got << " instead of " << expected;
+    }
+    EXPECT_TRUE(NearlyEqual(design::CascadeGainSq(one, inf), c.atInfinity, 1e-15))
+        << design::CascadeGainSq(one, inf) << " instead of " << c.atInfinity;
+  }
+  // A cascade multiplies its stages' values, and a high-pass design's
+  // reference gain is its value at infinity.
+  const std::vector<Stage> pair = {cases[1].stage, cases[3].stage};
+  EXPECT_EQ(design::CascadeGainSq(pair, inf), h * h * h * h);
+  EXPECT_EQ(design::AttenuationDb(pair, inf), -20.0 * std::log10(h * h));
 }
 
 TEST(DesignTest, CodesAndListTexts) {
@@ -479,6 +525,10 @@ TEST(DesignTest, CodesAndListTexts) {
     EXPECT_EQ(design::ApproximationOfText(design::ApproximationText(approx)), approx);
     EXPECT_EQ(design::ApproximationOfCode(design::ApproximationCode(approx)), approx);
   }
+  const std::vector<std::string_view> approxNames = {"W-W", "T-W", "W-T", "T-T", "Bessel"};
+  const std::vector<std::string_view> formNames = {"LPF", "HPF", "BPF", "BEF", "Normalized LPF"};
+  EXPECT_EQ(design::ApproximationNames(), approxNames);
+  EXPECT_EQ(design::DesignFormNames(), formNames);
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 namespace {
 
 using design::Approximation;
-using design::DesignedStage;
 using design::DesignForm;
 using design::DesignRequest;
 using design::DesignResult;
@@ -96,7 +95,7 @@ TEST(BesselPolesTest, ThreeDecibelScalingMatchesBondsFactors) {
     const DesignResult result = DesignLowPass(Approximation::Bessel, order, ThreeDb);
     ASSERT_TRUE(result.ok());
     std::vector<double> designed;
-    for (const DesignedStage& stage : result.stages) designed.push_back(stage.fo);
+    for (const Stage& stage : result.stages) designed.push_back(stage.fo);
     std::vector<double> expected;
     for (const std::complex<double>& pole : design::BesselDelayPoles(order))
       expected.push_back(std::abs(pole) / factor);
@@ -167,7 +166,7 @@ TEST(PrototypeTest, ButterworthQualityIsOneOverTwoSinTheta) {
     const DesignResult result = DesignLowPass(Approximation::Butterworth, order, ThreeDb);
     ASSERT_TRUE(result.ok());
     std::vector<double> q;
-    for (const DesignedStage& stage : result.stages) {
+    for (const Stage& stage : result.stages) {
       EXPECT_NEAR(stage.fo, 1.0, 1e-14) << "order " << order;  // -3 dB at fc
       if (stage.type == 3) q.push_back(stage.q);
     }
@@ -192,7 +191,7 @@ void ExpectSections(const DesignResult& result, const std::vector<Section>& expe
   ASSERT_TRUE(result.ok()) << result.message;
   ASSERT_EQ(result.stages.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    const DesignedStage& stage = result.stages[i];
+    const Stage& stage = result.stages[i];
     EXPECT_EQ(stage.type, expected[i].type) << "stage " << i + 1;
     EXPECT_NEAR(stage.fo, expected[i].fo, 1e-6) << "stage " << i + 1;
     EXPECT_NEAR(stage.q, expected[i].q, 1e-6) << "stage " << i + 1;
