@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/design/Approximation.h"
 #include "core/document/Filter.h"
 
 #include <optional>
@@ -14,16 +15,6 @@
 // formulas it evaluates its stages with, and the code lists; nothing of the
 // windows.
 namespace design {
-
-// The amplitude characteristics that can be designed, with their Rtype codes
-// (ResponseType) beside them.
-enum class Approximation {
-  Butterworth,       // W-W
-  Chebyshev,         // T-W
-  InverseChebyshev,  // W-T
-  Elliptic,          // T-T
-  Bessel,            // Bessel
-};
 
 // The filter forms that can be designed. The Ftype codes LPF and Normalized
 // LPF are both LowPass.

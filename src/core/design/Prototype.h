@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/design/Design.h"
+#include "core/design/Approximation.h"
 
 #include <complex>
 #include <vector>

@@ -18,12 +18,6 @@ struct CheckedArithmetic {
   static double Flat(double v) { return v; }
 };
 
-inline double SafeLog10Inline(double x) {
-  if (!(x > 0.0)) [[unlikely]]
-    return std::numeric_limits<double>::quiet_NaN();
-  return std::log(x) * Log10E;
-}
-
 inline double GainSqAt(const PreparedStage& s, double f) {
   CheckedArithmetic a;
   const double x = stagetypes::Ratio(a, f, s.fo);
@@ -64,8 +58,6 @@ std::vector<PreparedStage> PrepareStages(const std::vector<Stage>& stages) {
 double StageGainSq(const PreparedStage& stage, double f) { return GainSqAt(stage, f); }
 
 double StageDelay(const PreparedStage& stage, double f) { return DelayAt(stage, f); }
-
-double SafeLog10(double x) { return SafeLog10Inline(x); }
 
 double StageValue(const PreparedStage& stage, double f, bool amplitude) {
   return StageValueInline(stage, f, amplitude);

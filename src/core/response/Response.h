@@ -2,6 +2,7 @@
 
 #include "core/document/Filter.h"
 #include "core/document/StageTypes.h"
+#include "core/response/Level.h"
 
 #include <span>
 #include <vector>
@@ -12,9 +13,6 @@
 // curves. Evaluations use a stage's prepared values.
 
 constexpr double TwoPi = 6.283185307179586;
-constexpr double Log10E = 0.4342944819032518;
-// Decibel value that stands for a squared amplitude of exactly 0.
-constexpr double ZeroGainLevel = -999.99;
 
 // The type code a stage's type cell gives: the cell rounded to the nearest
 // whole number, halves to even; 0 when that is no listed code (any other
@@ -34,8 +32,6 @@ std::vector<PreparedStage> PrepareStages(const std::vector<Stage>& stages);
 double StageGainSq(const PreparedStage& stage, double f);
 // Group delay in seconds of the stage at f Hz.
 double StageDelay(const PreparedStage& stage, double f);
-// Base-10 logarithm; NaN where the logarithm fails (x <= 0). Never raises.
-double SafeLog10(double x);
 // The stage's value in the view's unit: dB when amplitude, else seconds.
 double StageValue(const PreparedStage& stage, double f, bool amplitude);
 // Frequencies handled by one StageValuesAt call.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/response/Lanes.h"
-#include "core/response/Response.h"
+#include "core/response/Level.h"
 
 #include <bit>
 #include <limits>
