@@ -3,7 +3,9 @@
 #include "ui/editor/FormDataIn.h"
 #include "ui/editor/FormEdit.h"
 #include "ui/main/FormMain.h"
+#include "ui/main/Option.h"
 #include "ui/main/Windows.h"
+#include "ui/platform/FileDialog.h"
 
 #include "core/document/Filter.h"
 #include "core/plot/GraphState.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
@@ -64,4 +67,21 @@ class ProgramWindowsTest : public ::testing::Test {
   TFormMain* FormMain = nullptr;
   TFormEdit* FormEdit = nullptr;
   TFormDataIn* FormDataIn = nullptr;
+};
+
+// The program over a folder of its own: the options file is kept there, and
+// no file dialog answer outlives the test.
+class ProgramWindowsInFolderTest : public ProgramWindowsTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    SetOptionsFileOverride(folder.filePath(QStringLiteral("kesto.ini")));
+    StartProgram();
+  }
+  void TearDown() override {
+    StopProgram();
+    SetFileDialogResponder({});
+  }
+
+  QTemporaryDir folder;
 };

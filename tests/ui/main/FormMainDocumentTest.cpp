@@ -25,17 +25,8 @@ const QString Examples = QStringLiteral(KESTO_EXAMPLES_DIR "/");
 // The document as the main window keeps it: a file named on the command
 // line opens, and a filter that was changed and not saved is not closed
 // without a word.
-class FormMainDocumentTest : public ProgramWindowsTest {
+class FormMainDocumentTest : public ProgramWindowsInFolderTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(folder.isValid());
-    SetOptionsFileOverride(folder.filePath(QStringLiteral("kesto.ini")));
-    StartProgram();
-  }
-  void TearDown() override {
-    StopProgram();
-    SetFileDialogResponder({});
-  }
   void SaveDialogAnswers(std::optional<QString> path) {
     SetFileDialogResponder([path](QFileDialog&) { return path; });
   }
@@ -46,8 +37,6 @@ class FormMainDocumentTest : public ProgramWindowsTest {
     header().ap = 1.5;
     FormMain->Exit1->trigger();
   }
-
-  QTemporaryDir folder;
 };
 
 TEST_F(FormMainDocumentTest, TheFileArgumentIsTheFirstThatIsNoOption) {

@@ -42,18 +42,8 @@ namespace {
 const QString Fixtures = QStringLiteral(KESTO_TEST_DATA_DIR "/transfer/");
 const QString Examples = QStringLiteral(KESTO_EXAMPLES_DIR "/");
 
-class FormMainFilesTest : public ProgramWindowsTest {
+class FormMainFilesTest : public ProgramWindowsInFolderTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(folder.isValid());
-    SetOptionsFileOverride(folder.filePath(QStringLiteral("kesto.ini")));
-    StartProgram();
-  }
-  void TearDown() override {
-    StopProgram();
-    SetFileDialogResponder({});
-  }
-
   // Answers the next file dialogs with the given path (nothing: cancel), and
   // records the folder each dialog started in.
   void Answer(std::optional<QString> path) {
@@ -86,7 +76,6 @@ class FormMainFilesTest : public ProgramWindowsTest {
     QCoreApplication::sendEvent(FormMain, &drop);
   }
 
-  QTemporaryDir folder;
   QStringList startFolders;
 };
 
