@@ -3,9 +3,6 @@
 #include "core/numeric/Fp.h"
 #include "core/response/SweepLog.h"
 
-#include <cmath>
-#include <limits>
-
 namespace {
 
 // The checked arithmetic of single evaluations: every operation that can
@@ -17,12 +14,6 @@ struct CheckedArithmetic {
   static double Sub(double a, double b) { return fp::Sub(a, b); }
   static double Flat(double v) { return v; }
 };
-
-inline double SafeLog10Inline(double x) {
-  if (!(x > 0.0)) [[unlikely]]
-    return std::numeric_limits<double>::quiet_NaN();
-  return std::log(x) * Log10E;
-}
 
 inline double GainSqAt(const PreparedStage& s, double f) {
   CheckedArithmetic a;
@@ -65,7 +56,7 @@ double StageGainSq(const PreparedStage& stage, double f) { return GainSqAt(stage
 
 double StageDelay(const PreparedStage& stage, double f) { return DelayAt(stage, f); }
 
-double SafeLog10(double x) { return SafeLog10Inline(x); }
+double SafeLog10(double x) { return sweep::Log10OrNan(x); }
 
 double StageValue(const PreparedStage& stage, double f, bool amplitude) {
   return StageValueInline(stage, f, amplitude);

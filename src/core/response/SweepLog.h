@@ -4,6 +4,7 @@
 #include "core/response/Response.h"
 
 #include <bit>
+#include <cmath>
 #include <limits>
 
 // The sweep's logarithm, and the decibels that both the sweep and single
@@ -52,19 +53,27 @@ V NormalLn(V x) {
   return Fma(dk, V{} + Ln2Hi, -((hfsq - Fma(s, hfsq + r, dk * Ln2Lo)) - f));
 }
 
-// NormalLn of one value, made for each processor as the sweep is, so that its
-// fused multiply-adds run on the processor's own where it has them.
+// NormalLn of one value, made for each processor as the sweep is (in
+// Sweep.cpp), so that its fused multiply-adds run on the processor's own
+// where it has them.
 double ScalarNormalLn(double x);
 
 constexpr double SmallestNormal = std::numeric_limits<double>::min();
 constexpr double LargestFinite = std::numeric_limits<double>::max();
+
+// SafeLog10: the base-10 logarithm, NaN for x <= 0 and NaN.
+inline double Log10OrNan(double x) {
+  if (!(x > 0.0)) [[unlikely]]
+    return std::numeric_limits<double>::quiet_NaN();
+  return std::log(x) * Log10E;
+}
 
 // The decibel value of a squared amplitude: ZeroGainLevel for exactly 0, NaN
 // for a negative value or NaN, +inf for +inf.
 inline double Decibels(double a) {
   if (a >= SmallestNormal && a <= LargestFinite) [[likely]]
     return ScalarNormalLn(a) * Log10E * 10.0;
-  return a == 0.0 ? ZeroGainLevel : SafeLog10(a) * 10.0;
+  return a == 0.0 ? ZeroGainLevel : Log10OrNan(a) * 10.0;
 }
 
 }  // namespace sweep
