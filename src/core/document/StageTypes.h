@@ -23,8 +23,8 @@
 // the finite numbers: so every value a formula works out must reach its
 // result. The design engine runs them in plain arithmetic.
 //
-// GainSq holds from f = 0 up to fo. GainSqAbove is the same squared amplitude
-// for f above fo in y = 1 / x = (fo / f)^2, its numerator and denominator
+// GainSq is the squared amplitude at any finite f. GainSqAbove is the same,
+// for f above fo, in y = 1 / x = (fo / f)^2: numerator and denominator
 // divided by x (first order) or x^2 (second order), so that it reaches the
 // limit at f = infinity (y = 0) without an infinity on the way.
 

@@ -40,12 +40,13 @@ inline Quad Fma(Quad a, Quad b, Quad c) {
 // Makes a function twice: for processors with 256-bit vectors and fused
 // multiply-add (x86-64-v3) and for any other, which takes its fused
 // multiply-adds from the C library's fma, more slowly. Both evaluate the same
-// operations, each rounded once, so their results are the same. With g++ the
+// operations, each rounded once, so their results are the same. The
 // function's callees are inlined into each copy, so that they too use the
-// copy's instructions; clang (the fuzz build) refuses flatten beside
-// target_clones and inlines them by its own judgement.
+// copy's instructions. Only with g++: clang (the fuzz build) refuses flatten
+// beside target_clones, and clang 14 calls such a function from another file
+// wrongly, so there the function is made once, for any processor.
 #if defined(__clang__)
-#define KESTO_FOR_EACH_PROCESSOR __attribute__((target_clones("arch=x86-64-v3", "default")))
+#define KESTO_FOR_EACH_PROCESSOR
 #else
 #define KESTO_FOR_EACH_PROCESSOR \
   __attribute__((target_clones("arch=x86-64-v3", "default"), flatten))

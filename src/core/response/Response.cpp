@@ -3,9 +3,6 @@
 #include "core/numeric/Fp.h"
 #include "core/response/SweepLog.h"
 
-#include <cmath>
-#include <limits>
-
 namespace {
 
 // The checked arithmetic of single evaluations: every operation that can

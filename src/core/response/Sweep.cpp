@@ -1,5 +1,6 @@
 // StageValuesAt: the stage formulas over a block of frequencies, four at a
-// time, with the same results as the checked single evaluations.
+// time, with the same results as the checked single evaluations. It and the
+// logarithm of single values are made for each processor here.
 
 #include "core/response/Lanes.h"
 #include "core/response/Response.h"
@@ -118,6 +119,10 @@ bool Sweep(const PreparedStage& s, const double (&f)[StageSweepBlock],
 }
 
 }  // namespace
+
+KESTO_FOR_EACH_PROCESSOR double sweep::ScalarNormalLn(double x) {
+  return NormalLn<double, long long, unsigned long long>(x);
+}
 
 KESTO_FOR_EACH_PROCESSOR bool StageValuesAt(const PreparedStage& stage,
                                             const double (&f)[StageSweepBlock], bool amplitude,

@@ -4,6 +4,7 @@
 #include "core/response/Level.h"
 
 #include <bit>
+#include <cmath>
 #include <limits>
 
 // The sweep's logarithm, and the decibels that both the sweep and single
@@ -52,8 +53,9 @@ V NormalLn(V x) {
   return Fma(dk, V{} + Ln2Hi, -((hfsq - Fma(s, hfsq + r, dk * Ln2Lo)) - f));
 }
 
-// NormalLn of one value, made for each processor as the sweep is, so that its
-// fused multiply-adds run on the processor's own where it has them.
+// NormalLn of one value, made for each processor as the sweep is (in
+// Sweep.cpp), so that its fused multiply-adds run on the processor's own
+// where it has them.
 double ScalarNormalLn(double x);
 
 constexpr double SmallestNormal = std::numeric_limits<double>::min();
