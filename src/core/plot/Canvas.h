@@ -46,25 +46,34 @@ class Canvas {
   ColorWord BrushColor() const { return state_.brushColor; }
   void SetFontColor(ColorWord color) { state_.fontColor = color; }
 
-  // The curves' usual steps into column x, for curves k = from, from + 1,
-  // ... up to to - 1 in turn: MoveTo(x - 1, last[k]) and LineTo(x, y) with
-  // y = rows[k * rowStride], a pen of colour rgb[k] in copy mode, 2 pixels
-  // wide for k == wide and 1 pixel otherwise; last[k] becomes y. Stops
-  // before the first curve whose last row is 0 or whose new row lies outside
-  // top .. bottom, and returns its k, or to. The caller knows that the rows
-  // top .. bottom + 1 and the columns x - 1 .. x + 1 lie in the bitmap and
-  // that every last row other than 0 lies in top .. bottom. The pen stays as
-  // it is; the current point is the end of the last step drawn.
-  int CurveSteps(int x, int from, int to, const int* rows, int rowStride, int* last,
-                 const QRgb* rgb, int wide, int top, int bottom) {
+  // DrawCurveSteps, with the same pixels, pen and current point. Where the
+  // pen draws in copy mode and the columns x - 1 .. x + 1 and the rows
+  // top .. bottom + 1 lie in the bitmap, the steps of curves that go on from
+  // a row in top .. bottom to another are written straight into the bitmap,
+  // the bulk of every redraw; the others are drawn in full. The rows in last
+  // other than 0 are rows of earlier steps, so they lie in top .. bottom.
+  void CurveSteps(const CurveColumn& column, int from, int to, int* last) {
+    if (from >= to) return;
     const PixelAccess access = Access();
-    const int k = StepCurves(access.bits, access.stride, x, from, to, rows, rowStride, last, rgb,
-                             wide, top, bottom);
-    if (k > from) {
-      state_.curX = x;
-      state_.curY = last[k - 1];
+    const bool direct = state_.penMode == PenMode::Copy && column.x >= 1 &&
+                        column.x + 1 < access.width && column.top >= 0 &&
+                        column.bottom + 1 < access.height;
+    for (int k = from; k < to; ++k) {
+      if (direct) {
+        const int drawn = k;
+        k = StepCurves(access.bits, access.stride, column.x, k, to, column.rows, column.rowStride,
+                       last, column.colors, column.wide, column.top, column.bottom);
+        if (k > drawn) {
+          // The pen and current point the last of these steps leaves.
+          state_.penColor = column.colors[k - 1];
+          state_.penWidth = k - 1 == column.wide ? 2 : 1;
+          state_.curX = column.x;
+          state_.curY = last[k - 1];
+        }
+        if (k == to) break;
+      }
+      DrawCurveSteps(*this, column, k, k + 1, last);
     }
-    return k;
   }
 
   // Current point for LineTo.
@@ -213,18 +222,21 @@ class Canvas {
     pixel += x - x0;
     for (int i = first; i < n; ++i, pixel += down) pixel[0] = pixel[second] = rgb;
   }
-  // CurveSteps' loop. Its pointers are declared not to overlap, so that the
-  // compiler need not read the rows and colours again after each pixel.
+  // CurveSteps' straight steps: for curves k = from, from + 1, ... it
+  // stops before the first whose last row is 0 or whose new row lies
+  // outside top .. bottom, and returns its k, or to. Its pointers are
+  // declared not to overlap, so that the compiler need not read the rows and
+  // colours again after each pixel.
   static int StepCurves(QRgb* __restrict bits, qsizetype stride, int x, int from, int to,
                         const int* __restrict rows, int rowStride, int* __restrict last,
-                        const QRgb* __restrict rgb, int wide, int top, int bottom) {
+                        const ColorWord* __restrict colors, int wide, int top, int bottom) {
     const PixelAccess access{bits, stride, 0, 0, 0};
     int k = from;
     for (; k < to; ++k) {
       const int y = rows[k * rowStride];
       const int y0 = last[k];
       if (y0 <= 0 || y < top || y > bottom) break;
-      StepPixels(access, x - 1, y0, x, y, rgb[k], k == wide ? 1 : 0);
+      StepPixels(access, x - 1, y0, x, y, ColorWordToRgb(colors[k]), k == wide ? 1 : 0);
       last[k] = y;
     }
     return k;

@@ -21,61 +21,42 @@ constexpr int LegendSpacing = 10;
 // Entry 0 is the total, entry k stage k.
 using LastRows = std::array<int, MaxStages + 1>;
 
-// Whether bitmap row y lies in the plot.
-bool RowInPlot(const PlotView& view, int y) {
-  return y >= PlotTop && y <= view.plotHeight + PlotTop;
+// The curve drawn 2 pixels wide: the selected one, or the total when it is
+// the only curve.
+int WideCurve(const PlotView& view) {
+  return view.mode == DisplayMode::Total ? 0 : view.selectedCurve;
 }
 
-// One curve's step into bitmap column x at row y with the current pen: a
-// line from the curve's last row in column x - 1, or a fresh start after the
-// pen was lifted. A row outside the plot lifts the pen.
-template <DrawingSurface S>
-void PlotSegment(S& canvas, const PlotView& view, int x, int y, int& last) {
-  if (!RowInPlot(view, y)) {
-    last = 0;
-    return;
-  }
-  if (last > 0)
-    canvas.MoveTo(x - 1, last);
-  else
-    canvas.MoveTo(x, y);
-  canvas.LineTo(x, y);
-  last = y;
-}
-
-// The segment of stage k's curve (its colour, 2 pixels wide when selected).
-template <DrawingSurface S>
-void PlotStageSegment(S& canvas, const PlotView& view, int x, int y, int k, LastRows& last) {
-  canvas.SetPenColor(CurveColors[k]);
-  canvas.SetPenWidth(view.selectedCurve == k ? 2 : 1);
-  PlotSegment(canvas, view, x, y, last[k]);
-}
-
-// The segment of the total curve, 2 pixels wide when it is the only curve or
-// selected.
-template <DrawingSurface S>
-void PlotTotalSegment(S& canvas, const PlotView& view, int x, int y, LastRows& last) {
-  canvas.SetPenWidth(view.mode == DisplayMode::Total || view.selectedCurve == 0 ? 2 : 1);
-  canvas.SetPenColor(CurveColors[0]);
-  PlotSegment(canvas, view, x, y, last[0]);
+// The curves' steps into plot column `column`, curve k (0 the total, k stage
+// k) to row rows[k * rowStride], in its colour; a row outside the plot lifts
+// the curve's pen.
+CurveColumn CurvesInto(const PlotView& view, int column, const int* rows, int rowStride) {
+  return {.x = column + PlotLeft,
+          .rows = rows,
+          .rowStride = rowStride,
+          .colors = CurveColors.data(),
+          .wide = WideCurve(view),
+          .top = PlotTop,
+          .bottom = view.plotHeight + PlotTop};
 }
 
 // Evaluates plot column i at f Hz and extends every curve by one column.
 template <DrawingSurface S>
 void PlotColumn(S& canvas, const PlotView& view, std::span<const PreparedStage> stages, int column,
                 double f, LastRows& last) {
-  const int x = column + PlotLeft;
   double sum = 0.0;
   for (size_t i = 0; i < stages.size(); ++i) {
     const double v = StageValue(stages[i], f, view.amplitude);
     sum = fp::Add(sum, v);
-    if (view.mode != DisplayMode::Total)
-      PlotStageSegment(canvas, view, x,
-                       ValueToY(view, view.mode == DisplayMode::Cumulative ? sum : v),
-                       static_cast<int>(i) + 1, last);
+    if (view.mode != DisplayMode::Total) {
+      const int row = ValueToY(view, view.mode == DisplayMode::Cumulative ? sum : v);
+      const int k = static_cast<int>(i) + 1;
+      canvas.CurveSteps(CurvesInto(view, column, &row, 0), k, k + 1, last.data());
+    }
   }
   // The total last, on top of the stage curves.
-  PlotTotalSegment(canvas, view, x, ValueToY(view, sum), last);
+  const int row = ValueToY(view, sum);
+  canvas.CurveSteps(CurvesInto(view, column, &row, 0), 0, 1, last.data());
 }
 
 // Columns computed together before they are drawn.
@@ -116,48 +97,13 @@ bool BlockRows(const PlotView& view, std::span<const PreparedStage> stages, int 
   return true;
 }
 
-constexpr std::array<QRgb, MaxStages + 1> CurveRgb = [] {
-  std::array<QRgb, MaxStages + 1> rgb{};
-  for (int k = 0; k <= MaxStages; ++k) rgb[k] = ColorWordToRgb(CurveColors[k]);
-  return rgb;
-}();
-
-// Whether the bitmap can take the stage curves' usual steps without its
-// checks: every step of a curve that stays in the plot, and the pixels right
-// of and below it, lie in the bitmap, and the pen draws in copy mode. Never
-// for other surfaces.
-template <DrawingSurface S>
-bool DirectCurveSteps(const S& canvas, const PlotView& view) {
-  if constexpr (std::is_same_v<S, Canvas>)
-    return PlotLeft >= 1 && PlotLeft + view.plotWidth + 1 < canvas.width() && PlotTop >= 0 &&
-           PlotTop + view.plotHeight + 1 < canvas.height() && canvas.PenModeOf() == PenMode::Copy;
-  else
-    return false;
-}
-
-// PlotColumn's drawing with the rows already known. With direct (see
-// DirectCurveSteps), the stage curves' steps from a row of the plot to a row
-// of the plot go straight to the bitmap with the same pixels; the pen they
-// would have set is set again by the next segment drawn in full, and last by
-// the total's.
+// PlotColumn's drawing with the rows already known.
 template <DrawingSurface S>
 void PlotColumnRows(S& canvas, const PlotView& view, int stageCount, int column,
-                    const BlockRowTable& rows, int i, bool direct, LastRows& last) {
-  const int x = column + PlotLeft;
-  if (view.mode != DisplayMode::Total) {
-    for (int k = 1; k <= stageCount; ++k) {
-      if constexpr (std::is_same_v<S, Canvas>) {
-        if (direct) {
-          k = canvas.CurveSteps(x, k, stageCount + 1, &rows[0][i], ColumnBlock, last.data(),
-                                CurveRgb.data(), view.selectedCurve, PlotTop,
-                                view.plotHeight + PlotTop);
-          if (k > stageCount) break;
-        }
-      }
-      PlotStageSegment(canvas, view, x, rows[k][i], k, last);
-    }
-  }
-  PlotTotalSegment(canvas, view, x, rows[0][i], last);
+                    const BlockRowTable& rows, int i, LastRows& last) {
+  const CurveColumn curves = CurvesInto(view, column, &rows[0][i], ColumnBlock);
+  if (view.mode != DisplayMode::Total) canvas.CurveSteps(curves, 1, stageCount + 1, last.data());
+  canvas.CurveSteps(curves, 0, 1, last.data());
 }
 
 // Whether two views give the same frame, axes and title: the fields
@@ -179,45 +125,42 @@ bool SameBackground(const PlotView& a, const PlotView& b) {
 // is recorded at the second redraw with the same axes, so that a redraw with
 // new axes does no more than before. A redraw whose reading raised or said
 // something is never kept, so those redraws always draw in full and raise
-// and say it again.
+// and say it again. A surface that cannot draw a kept picture again (the
+// vector one) draws the background anew every time.
 template <DrawingSurface S>
 void PrepareBackground(S& canvas, GraphState& graph, const ViewControls& controls,
                        const QString& fileName, const GraphMessageFn& showError) {
-  if constexpr (std::is_same_v<S, Canvas>) {
-    GraphBackground& kept = graph.background;
-    bool sameAxes = false;
-    if (kept.drawn) {
-      PlotView view = graph.view;
-      try {
-        ReadControls(controls, canvas.width(), canvas.height(), view);
-        sameAxes = SameBackground(view, kept.view) && fileName == kept.fileName;
-      } catch (...) {
-      }
-      if (sameAxes && kept.recorded && canvas.Replay(kept.sketch)) {
-        graph.view = view;
-        return;
-      }
+  GraphBackground& kept = graph.background;
+  bool sameAxes = false;
+  if (kept.drawn) {
+    PlotView view = graph.view;
+    try {
+      ReadControls(controls, canvas.width(), canvas.height(), view);
+      sameAxes = SameBackground(view, kept.view) && fileName == kept.fileName;
+    } catch (...) {
     }
-    kept.drawn = false;
-    bool said = false;
-    PrepareGraph(canvas, graph.view, controls, fileName, [&](const QString& text) {
-      said = true;
-      if (showError) showError(text);
-    });
-    if (said) return;
-    if (sameAxes) {
-      kept.sketch = canvas.Record();
-      kept.recorded = true;
-    } else {
-      kept.view = graph.view;
-      kept.fileName = fileName;
-      kept.sketch = {};
-      kept.recorded = false;
+    if (sameAxes && kept.recorded && canvas.Replay(kept.sketch)) {
+      graph.view = view;
+      return;
     }
-    kept.drawn = true;
-  } else {
-    PrepareGraph(canvas, graph.view, controls, fileName, showError);
   }
+  kept.drawn = false;
+  bool said = false;
+  PrepareGraph(canvas, graph.view, controls, fileName, [&](const QString& text) {
+    said = true;
+    if (showError) showError(text);
+  });
+  if (said) return;
+  if (sameAxes) {
+    kept.sketch = canvas.Record();
+    kept.recorded = true;
+  } else {
+    kept.view = graph.view;
+    kept.fileName = fileName;
+    kept.sketch = {};
+    kept.recorded = false;
+  }
+  kept.drawn = true;
 }
 
 }  // namespace
@@ -275,12 +218,10 @@ void RedrawGraph(S& canvas, GraphState& graph, const Filter& filter, const ViewC
   // same error at the same place.
   LastRows last{};
   BlockRowTable rows;
-  const bool direct = DirectCurveSteps(canvas, view);
   for (int first = 0; first <= view.plotWidth; first += ColumnBlock) {
     const int count = std::min(ColumnBlock, view.plotWidth + 1 - first);
     if (BlockRows(view, stages, first, count, rows)) {
-      for (int i = 0; i < count; ++i)
-        PlotColumnRows(canvas, view, n, first + i, rows, i, direct, last);
+      for (int i = 0; i < count; ++i) PlotColumnRows(canvas, view, n, first + i, rows, i, last);
     } else {
       for (int i = first; i < first + count; ++i)
         PlotColumn(canvas, view, stages, i, XToFreq(view, i), last);

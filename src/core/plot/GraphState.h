@@ -23,7 +23,7 @@ struct CrossHair {
 // the display mode and the selected curve change far more often than those.
 struct GraphBackground {
   bool drawn = false;     // the last redraw drew them from view and fileName
-  bool recorded = false;  // and sketch holds them
+  bool recorded = false;  // and sketch holds them (empty from a vector surface)
   PlotView view;          // as the controls were read (see SameBackground in Curves.cpp)
   QString fileName;
   Canvas::Sketch sketch;

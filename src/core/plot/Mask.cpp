@@ -1,5 +1,6 @@
 #include "core/plot/Mask.h"
 
+#include "core/plot/AxisMap.h"
 #include "core/plot/Canvas.h"
 #include "core/plot/VectorSurface.h"
 
@@ -7,18 +8,6 @@
 #include <cmath>
 
 namespace {
-
-// The unrounded plot column of f Hz, by FreqToX's arithmetic without its
-// checks: -infinity for 0 Hz on a logarithmic axis, +-infinity for an open
-// upper end.
-double ColumnOf(const PlotView& view, double f) {
-  double fraction;
-  if (view.logScale)
-    fraction = (std::log(f) - std::log(view.freqStart)) / std::log(view.freqEnd / view.freqStart);
-  else
-    fraction = (f - view.freqStart) / (view.freqEnd - view.freqStart);
-  return fraction * view.plotWidth;
-}
 
 // A column or row as a whole number, rounded as the curves are; values far
 // off the plot are held just beyond it.
@@ -45,10 +34,15 @@ std::vector<MaskRegion> MaskRegions(const PlotView& view, const Requirements& re
   const int insideRight = PlotLeft + view.plotWidth - 1;
   const int insideTop = PlotTop;
   const int insideBottom = PlotTop + view.plotHeight - 1;
+  // FrequencyMap's and the level view's ValueMap's arithmetic without their
+  // checks: the unrounded column of 0 Hz on a logarithmic axis is -infinity,
+  // that of an open upper end +-infinity.
+  const UncheckedAxisMap columns(view.freqStart, view.freqEnd, view.plotWidth, view.logScale);
+  const UncheckedAxisMap levels(view.levelMin, view.levelMax, view.plotHeight, false,
+                                PixelOrder::Scale);
   const double bottomRow = PlotTop + view.plotHeight;
-  const double rowsPerDb = view.plotHeight / (view.levelMax - view.levelMin);
   const auto rowOf = [&](double level) {
-    return Rounded(bottomRow - rowsPerDb * (level - view.levelMin), insideTop, insideBottom);
+    return Rounded(bottomRow - levels.ToPixel(level), insideTop, insideBottom);
   };
 
   // A band from `band.low` to `band.high` Hz, forbidden from `level` down
@@ -59,7 +53,7 @@ std::vector<MaskRegion> MaskRegions(const PlotView& view, const Requirements& re
       bool line;  // a real edge, not 0 Hz or an open end
     };
     const auto edgeOf = [&](double f) {
-      return Edge{Rounded(ColumnOf(view, f), 0, view.plotWidth) + PlotLeft,
+      return Edge{Rounded(columns.ToPixel(f), 0, view.plotWidth) + PlotLeft,
                   f > 0.0 && std::isfinite(f)};
     };
     Edge first = edgeOf(band.low);

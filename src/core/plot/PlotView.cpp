@@ -31,38 +31,24 @@ void ReadControls(const ViewControls& controls, int w, int h, PlotView& view) {
   view.plotHeight = h - PlotHeightMargin;
 }
 
-ColumnFrequencies::ColumnFrequencies(const PlotView& view) : view_(view) {
-  if (view.plotWidth > 0 && view.logScale) {
-    decades_ = fp::Ln(fp::Div(view.freqEnd, view.freqStart));
-    lnStart_ = fp::Ln(view.freqStart);
-  }
+AxisMap FrequencyMap(const PlotView& view) {
+  return AxisMap(view.freqStart, view.freqEnd, view.plotWidth, view.logScale);
 }
 
-double ColumnFrequencies::operator()(int column) const {
-  const PlotView& s = view_;
-  if (s.plotWidth <= 0) return 0.0;
-  if (s.logScale)
-    return fp::Exp(fp::Add(fp::Div(fp::Mul(decades_, column), s.plotWidth), lnStart_));
-  return fp::Add(fp::Div(fp::Mul(fp::Sub(s.freqEnd, s.freqStart), column), s.plotWidth),
-                 s.freqStart);
+AxisMap ValueMap(const PlotView& view) {
+  return AxisMap(ValueMin(view), ValueMax(view), view.plotHeight, false, PixelOrder::Scale);
+}
+
+ColumnFrequencies::ColumnFrequencies(const PlotView& view) {
+  if (view.plotWidth > 0) map_ = FrequencyMap(view);
 }
 
 double XToFreq(const PlotView& s, int column) { return ColumnFrequencies(s)(column); }
 
-int FreqToX(const PlotView& s, double f) {
-  double fraction;
-  if (s.logScale)
-    fraction =
-        fp::Div(fp::Sub(fp::Ln(f), fp::Ln(s.freqStart)), fp::Ln(fp::Div(s.freqEnd, s.freqStart)));
-  else
-    fraction = fp::Div(fp::Sub(f, s.freqStart), fp::Sub(s.freqEnd, s.freqStart));
-  return fp::RoundInt(fp::Mul(fraction, s.plotWidth));
-}
+int FreqToX(const PlotView& s, double f) { return fp::RoundInt(FrequencyMap(s).ToPixel(f)); }
 
 RowMapping CurrentRowMapping(const PlotView& s) {
-  const double low = ValueMin(s);
-  const double high = ValueMax(s);
-  return {low, fp::Div(s.plotHeight, fp::Sub(high, low)), double(s.plotHeight + PlotTop)};
+  return {ValueMap(s), double(s.plotHeight + PlotTop)};
 }
 
 namespace {
@@ -81,13 +67,14 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) bool MapToRows(
   // saturates and rounds, as here, without a branch per value: the clamp
   // (which also turns NaN into the lowest row) keeps the row within the int
   // range, and adding and taking away 1.5 * 2^52 rounds it half to even like
-  // rint.
+  // rint. The rows are the value map's (linear, in the Scale order) four
+  // values at a time.
   using Vector = double __attribute__((vector_size(32)));
   using Mask = long long __attribute__((vector_size(32)));
   using Rows = int __attribute__((vector_size(16)));
   constexpr double Rounder = 0x1.8p52;
-  const Vector low = mapping.low - Vector{};
-  const Vector scale = mapping.scale - Vector{};
+  const Vector low = mapping.values.Origin() - Vector{};
+  const Vector scale = mapping.values.Scale() - Vector{};
   const Vector bottom = mapping.bottom - Vector{};
   const Vector lowest = LowestRow - Vector{};
   const Vector highest = HighestRow - Vector{};
@@ -108,7 +95,8 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) bool MapToRows(
   for (; i + 4 <= count; i += 4) group(v + i, rows + i, 4);
   if (i < count) {
     // The short last group is filled up with the lower limit, a finite row.
-    double four[4] = {mapping.low, mapping.low, mapping.low, mapping.low};
+    const double lower = mapping.values.Origin();
+    double four[4] = {lower, lower, lower, lower};
     std::copy_n(v + i, count - i, four);
     group(four, rows + i, count - i);
   }
@@ -117,7 +105,7 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) bool MapToRows(
 
 int ValueToY(const PlotView& view, double v) {
   const RowMapping mapping = CurrentRowMapping(view);
-  const double y = fp::Sub(mapping.bottom, fp::Mul(mapping.scale, fp::Sub(v, mapping.low)));
+  const double y = fp::Sub(mapping.bottom, mapping.values.ToPixel(v));
   // A finite row beyond the integer range (a curve far outside a very narrow
   // value range) is as far off the plot as any other: it saturates instead of
   // ending the redraw. NaN and infinite rows still raise.

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/plot/AxisMap.h"
+
 #include <QString>
+
+#include <optional>
 
 // Bitmap layout of the graph, from the image's width W and height H: plot
 // column i (0 .. PlotWidth) is bitmap column PlotLeft + i, the plot rows run
@@ -66,22 +70,32 @@ inline double ValueMax(const PlotView& view) {
 // The selected curve is kept; the plot area follows the bitmap of w x h.
 void ReadControls(const ViewControls& controls, int w, int h, PlotView& view);
 
+// The maps every value <-> pixel of the plot goes through (FreqToX, XToFreq,
+// ValueToY and the curves' rows are theirs).
+// The frequency axis: freqStart .. freqEnd Hz over the plot columns
+// 0 .. plotWidth, logarithmic or linear, in the Fraction order. Raises
+// FloatError for a limit <= 0 on a logarithmic axis and for limits whose
+// difference or ratio leaves the finite numbers.
+AxisMap FrequencyMap(const PlotView& view);
+// The value axis in use (level or delay), linear, in the Scale order:
+// ValueMin .. ValueMax over plotHeight rows, counted upward from the bottom
+// row. Raises FloatError for equal or NaN limits.
+AxisMap ValueMap(const PlotView& view);
+
 // Frequency in Hz of plot column i (0 = left edge, plotWidth = right edge);
 // 0 when plotWidth <= 0. Raises FloatError on a logarithmic axis with a
 // limit <= 0.
 double XToFreq(const PlotView& view, int column);
-// XToFreq for many columns of one view: the logarithms of the limits are
-// taken once, and every column gets the same number as from XToFreq. Making
-// it raises what XToFreq raises for every column.
+// XToFreq for many columns of one view: the frequency map is made once, and
+// every column gets the same number as from XToFreq. Making it raises what
+// XToFreq raises for every column.
 class ColumnFrequencies {
  public:
   explicit ColumnFrequencies(const PlotView& view);
-  double operator()(int column) const;
+  double operator()(int column) const { return map_ ? map_->ToValue(column) : 0.0; }
 
  private:
-  const PlotView& view_;
-  double decades_ = 0.0;  // ln(freqEnd / freqStart), logarithmic axis
-  double lnStart_ = 0.0;  // ln(freqStart), logarithmic axis
+  std::optional<AxisMap> map_;  // FrequencyMap, none when plotWidth <= 0
 };
 // Plot column of f Hz, rounded half to even (add PlotLeft for the bitmap
 // column). Raises FloatError for f or a limit <= 0 on a logarithmic axis and
@@ -96,9 +110,8 @@ int ValueToY(const PlotView& view, double v);
 // limits and plot height, which raises for equal or NaN limits, then the rows
 // of the values.
 struct RowMapping {
-  double low;     // lower limit of the current view
-  double scale;   // rows per unit
-  double bottom;  // bitmap row of the lower limit
+  AxisMap values;  // ValueMap: rows upward from the bottom row
+  double bottom;   // bitmap row of the lower limit
 };
 RowMapping CurrentRowMapping(const PlotView& view);
 // ValueToY's rows of v[0 .. count-1] into rows[0 .. count-1]; false, with

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/plot/Canvas.h"
 #include "core/plot/Surface.h"
 
 #include <QFont>
@@ -46,6 +47,15 @@ class VectorSurface {
   void TextOut(int x, int y, const QString& text);
   int TextWidth(const QString& text) const;
   int TextHeight(const QString& text) const;
+
+  void CurveSteps(const CurveColumn& column, int from, int to, int* last) {
+    DrawCurveSteps(*this, column, from, to, last);
+  }
+
+  // A vector picture is drawn anew every time: it keeps nothing of itself
+  // (Record gives an empty sketch) and draws no sketch again.
+  Canvas::Sketch Record() const { return {}; }
+  bool Replay(const Canvas::Sketch&) { return false; }
 
   // Paints the lines still held. Call it before the painter ends.
   void Finish();

@@ -4,6 +4,8 @@
 
 #include <QFontInfo>
 
+#include <algorithm>
+#include <random>
 #include <set>
 #include <utility>
 
@@ -271,4 +273,65 @@ TEST(Canvas, ReplayBringsBackTheRecordedPixelsAndDrawingState) {
   EXPECT_FALSE(other.Replay(sketch));
   EXPECT_TRUE(Marked(other).empty());
   EXPECT_EQ(other.PenColor(), ColorBlack);
+}
+
+// The bitmap writes most curve steps straight into its pixels. Whatever the
+// curves do (small and large moves, rows that leave the plot and come back,
+// a wide curve, columns at the bitmap's edges, rows down to its last, an
+// exclusive-or pen, a column drawn in several calls), the pixels, the pen and
+// the current point after each call must be those of the same steps drawn as
+// lines.
+TEST(Canvas, CurveStepsDrawWhatTheirLinesDraw) {
+  constexpr int Curves = 6;
+  const ColorWord colors[Curves] = {ColorBlack, Red, Blue, 0x00AA00, 0x555500, 0xAA00AA};
+  const struct {
+    const char* what;
+    int height;
+    int top;
+    int bottom;
+    PenMode mode;
+  } cases[] = {
+      {"rows inside the bitmap", 50, 5, 40, PenMode::Copy},
+      {"rows down to the bitmap's last", 50, 0, 49, PenMode::Copy},
+      {"exclusive-or pen", 50, 5, 40, PenMode::Xor},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    constexpr int Width = 60;
+    Canvas direct(Width, c.height);
+    Canvas lines(Width, c.height);
+    for (Canvas* canvas : {&direct, &lines}) canvas->SetPen(ColorBlack, 1, c.mode);
+    // The curves come in from the left of the bitmap, one with its pen
+    // lifted.
+    int rows[Curves];
+    int lastDirect[Curves];
+    int lastLines[Curves];
+    for (int k = 0; k < Curves; ++k) rows[k] = lastDirect[k] = lastLines[k] = c.top + 1 + 3 * k;
+    lastDirect[3] = lastLines[3] = 0;
+    std::mt19937 random(17);
+    const auto uniform = [&random](int low, int high) {
+      return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    for (int x = 0; x < Width; ++x) {
+      SCOPED_TRACE(x);
+      for (int& row : rows)
+        row = uniform(0, 9) == 0 ? uniform(c.top - 4, c.bottom + 4) : row + uniform(-3, 3);
+      const CurveColumn column{x, rows, 1, colors, uniform(0, Curves - 1), c.top, c.bottom};
+      const int split = uniform(0, Curves);
+      for (const auto& [from, to] : {std::pair(0, split), std::pair(split, Curves)}) {
+        direct.CurveSteps(column, from, to, lastDirect);
+        DrawCurveSteps(lines, column, from, to, lastLines);
+        ASSERT_TRUE(direct.image() == lines.image());
+        ASSERT_TRUE(std::equal(lastDirect, lastDirect + Curves, lastLines));
+        ASSERT_EQ(direct.PenColor(), lines.PenColor());
+        ASSERT_EQ(direct.PenWidth(), lines.PenWidth());
+        // The current point: a line from it on copies.
+        Canvas directProbe = direct;
+        Canvas linesProbe = lines;
+        directProbe.LineTo(Width / 2, c.height / 2);
+        linesProbe.LineTo(Width / 2, c.height / 2);
+        ASSERT_TRUE(directProbe.image() == linesProbe.image());
+      }
+    }
+  }
 }
