@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/check/Margins.h"
 #include "core/document/Filter.h"
 
 #include <QString>
@@ -9,22 +10,10 @@
 
 // How a filter measures up to what its header asks (see Requirements.h), and
 // how much headroom each node of the cascade leaves. Every figure comes from
-// the closed-form stage responses: a dense logarithmic sweep finds the
-// candidates, a bracketed solver pins each one down to about 1e-12 relative
-// in frequency, so frequencies are exact to 1e-9 relative and levels to 1e-9
-// dB, whatever the plot's resolution.
-//
-// The bands of the header reach down to 0 Hz or up without end; they are
-// searched within three decades beyond the outermost band edges: from the
-// lowest edge / 1000 to the highest edge * 1000.
-
-// The rounding a margin may show below 0 and still count as met, dB: the
-// precision the levels are found to.
-constexpr double MarginToleranceDb = 1e-9;
-
-// Whether a margin in dB counts as met: at least -MarginToleranceDb. NaN is
-// not met.
-bool MarginMet(double marginDb);
+// the closed-form stage responses at every extreme there is (Extremes.h), so
+// frequencies are exact to about 1e-12 relative and levels to 1e-9 dB,
+// whatever the plot's resolution. The pass-band and stop-band figures are
+// MarginsOf's (Margins.h), which the design's choice of order uses too.
 
 // A margin in dB as the window shows it, with its sign and unit, in words that
 // agree with MarginMet: three decimals, "+12.039 dB", "-0.250 dB"; a met

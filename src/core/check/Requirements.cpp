@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr double Infinity = std::numeric_limits<double>::infinity();
-
 bool Above(double value, double limit) { return std::isfinite(value) && value > limit; }
 
 }  // namespace
@@ -26,33 +24,12 @@ std::optional<Requirements> RequirementsOf(const FilterHeader& header) {
   request.ap = header.ap;
   request.as = header.as;
   request.ws = header.ws;
-  const std::vector<double> pass = design::PassBandEdges(request);
-  const std::vector<double> stop = design::StopBandEdges(request, header.ws);
-  for (const std::vector<double>* edges : {&pass, &stop})
-    for (double edge : *edges)
-      if (!Above(edge, 0.0)) return std::nullopt;
-
   Requirements r;
   r.form = *form;
   r.ap = header.ap;
   r.as = header.as;
-  switch (*form) {
-    case design::DesignForm::LowPass:
-      r.passBands.push_back({0.0, pass[0]});
-      r.stopBands.push_back({stop[0], Infinity});
-      break;
-    case design::DesignForm::HighPass:
-      r.stopBands.push_back({0.0, stop[0]});
-      r.passBands.push_back({pass[0], Infinity});
-      break;
-    case design::DesignForm::BandPass:
-      r.passBands = {{pass[0], pass[1]}};
-      r.stopBands = {{0.0, stop[0]}, {stop[1], Infinity}};
-      break;
-    case design::DesignForm::BandStop:
-      r.passBands = {{0.0, pass[0]}, {pass[1], Infinity}};
-      r.stopBands = {{stop[0], stop[1]}};
-      break;
-  }
+  r.passBands = design::PassBands(request);
+  r.stopBands = design::StopBands(request, header.ws);
+  if (r.passBands.empty() || r.stopBands.empty()) return std::nullopt;
   return r;
 }

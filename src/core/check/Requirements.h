@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/check/Margins.h"
 #include "core/design/Design.h"
 #include "core/document/Filter.h"
 
@@ -10,13 +11,6 @@
 // uses: in the pass bands the attenuation may not exceed Ap, in the stop
 // bands it must reach As. Levels are absolute: the attenuation at f is
 // minus the total response in dB.
-
-// A band of frequencies in Hz, low < high. A band that reaches down to
-// 0 Hz has low = 0; one that goes on for ever has high = +infinity.
-struct FrequencyBand {
-  double low = 0.0;
-  double high = 0.0;
-};
 
 struct Requirements {
   design::DesignForm form = design::DesignForm::LowPass;

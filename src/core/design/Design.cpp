@@ -3,6 +3,8 @@
 #include "core/design/Prototype.h"
 #include "core/document/Codes.h"
 #include "core/document/StageTypes.h"
+#include "core/numeric/FloatError.h"
+#include "core/response/Response.h"
 
 #include <algorithm>
 #include <cmath>
@@ -223,6 +225,46 @@ std::string Joined(const std::vector<std::string_view>& names) {
   return text;
 }
 
+// The stages of a request at one prototype order, or why there are none.
+DesignResult DesignOfOrder(const DesignRequest& request, int order) {
+  const Prototype prototype = MakePrototype(request.approx, order, request.ap, request.as);
+  DesignResult result;
+  result.order = order;
+  result.stages = Transform(prototype, request);
+
+  // Cascade order: first-order stages first, then rising Q; ties by rising fo.
+  std::stable_sort(result.stages.begin(), result.stages.end(), [](const Stage& a, const Stage& b) {
+    const bool firstA = IsFirstOrder(a);
+    const bool firstB = IsFirstOrder(b);
+    if (firstA != firstB) return firstA;
+    if (!firstA && a.q != b.q) return a.q < b.q;
+    return a.fo < b.fo;
+  });
+
+  // The first stage's H gives the form's reference frequency the prototype's
+  // gain at DC: 1, or 10^(-Ap/20) where the ripple peaks are at 0 dB.
+  if (!result.stages.empty()) {
+    const double loss = AttenuationDb(result.stages, ReferenceFrequency(request));
+    result.stages.front().h = prototype.dcGain * std::pow(10.0, loss / 20.0);
+  }
+  for (const Stage& stage : result.stages)
+    if (!IsFiniteStage(stage)) return Refused(DesignErrorKind::NotFinite);
+  return result;
+}
+
+// Whether the stages meet Ap over the pass bands and As over the stop bands
+// of the request's Ws, as the check measures them.
+bool MeetsRequest(const std::vector<Stage>& stages, const DesignRequest& request) {
+  try {
+    const std::vector<PreparedStage> prepared = PrepareStages(stages);
+    return MarginsOf(prepared, PassBands(request), StopBands(request, request.ws), request.ap,
+                     request.as)
+        .met;
+  } catch (const FloatError&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 int MaxOrder(DesignForm form) {
@@ -277,35 +319,17 @@ DesignResult Design(const DesignRequest& request) {
       (!(request.as > request.ap) || !Finite(request.as)))
     return Refused(DesignErrorKind::StopBandLevel);
 
-  int order = request.order;
-  if (search) {
-    order = MinimumOrder(request.approx, request.ap, request.as, request.ws, maxOrder);
-    if (order == 0) return Refused(DesignErrorKind::NoOrderMeets);
+  if (!search) return DesignOfOrder(request, request.order);
+  // The closed formulas (or the prototypes) give the first order worth
+  // trying; the check of the stages as designed decides, by the tolerance it
+  // judges every filter by.
+  for (int order = MinimumOrder(request.approx, request.ap, request.as, request.ws, maxOrder, 1);
+       order != 0; order = MinimumOrder(request.approx, request.ap, request.as, request.ws,
+                                        maxOrder, order + 1)) {
+    DesignResult result = DesignOfOrder(request, order);
+    if (!result.ok() || MeetsRequest(result.stages, request)) return result;
   }
-
-  const Prototype prototype = MakePrototype(request.approx, order, request.ap, request.as);
-  DesignResult result;
-  result.order = order;
-  result.stages = Transform(prototype, request);
-
-  // Cascade order: first-order stages first, then rising Q; ties by rising fo.
-  std::stable_sort(result.stages.begin(), result.stages.end(), [](const Stage& a, const Stage& b) {
-    const bool firstA = IsFirstOrder(a);
-    const bool firstB = IsFirstOrder(b);
-    if (firstA != firstB) return firstA;
-    if (!firstA && a.q != b.q) return a.q < b.q;
-    return a.fo < b.fo;
-  });
-
-  // The first stage's H gives the form's reference frequency the prototype's
-  // gain at DC: 1, or 10^(-Ap/20) where the ripple peaks are at 0 dB.
-  if (!result.stages.empty()) {
-    const double loss = AttenuationDb(result.stages, ReferenceFrequency(request));
-    result.stages.front().h = prototype.dcGain * std::pow(10.0, loss / 20.0);
-  }
-  for (const Stage& stage : result.stages)
-    if (!IsFiniteStage(stage)) return Refused(DesignErrorKind::NotFinite);
-  return result;
+  return Refused(DesignErrorKind::NoOrderMeets);
 }
 
 std::optional<Approximation> ApproximationOfCode(double rtype) {
@@ -394,6 +418,51 @@ std::vector<double> StopBandEdges(const DesignRequest& request, double r) {
       const double f2 = half + std::hypot(half, request.f);
       return {request.f * request.f / f2, f2};
     }
+  }
+  return {};
+}
+
+namespace {
+
+bool PositiveEdges(const std::vector<double>& edges) {
+  if (edges.empty()) return false;
+  for (double edge : edges)
+    if (!(edge > 0.0) || !Finite(edge)) return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<FrequencyBand> PassBands(const DesignRequest& request) {
+  const std::vector<double> pass = PassBandEdges(request);
+  if (!PositiveEdges(pass)) return {};
+  const double infinity = std::numeric_limits<double>::infinity();
+  switch (request.form) {
+    case DesignForm::LowPass:
+      return {{0.0, pass[0]}};
+    case DesignForm::HighPass:
+      return {{pass[0], infinity}};
+    case DesignForm::BandPass:
+      return {{pass[0], pass[1]}};
+    case DesignForm::BandStop:
+      return {{0.0, pass[0]}, {pass[1], infinity}};
+  }
+  return {};
+}
+
+std::vector<FrequencyBand> StopBands(const DesignRequest& request, double r) {
+  const std::vector<double> stop = StopBandEdges(request, r);
+  if (!PositiveEdges(stop)) return {};
+  const double infinity = std::numeric_limits<double>::infinity();
+  switch (request.form) {
+    case DesignForm::LowPass:
+      return {{stop[0], infinity}};
+    case DesignForm::HighPass:
+      return {{0.0, stop[0]}};
+    case DesignForm::BandPass:
+      return {{0.0, stop[0]}, {stop[1], infinity}};
+    case DesignForm::BandStop:
+      return {{stop[0], stop[1]}};
   }
   return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/check/Margins.h"
 #include "core/design/Approximation.h"
 #include "core/document/Filter.h"
 
@@ -36,7 +37,9 @@ struct DesignRequest {
   double ap = 0.0;  // attenuation at the pass-band edge, > 0
   double as = 0.0;  // stop-band attenuation, > ap where it is used
   double ws = 0.0;  // stop-band edge over pass-band edge (bands: width ratio), > 1 where used
-  int order = 0;    // prototype order; 0 = the smallest that gives As at Ws
+  // Prototype order; 0 = the smallest whose design meets Ap and As at Ws by
+  // the check's own measure (MarginsOf, MarginToleranceDb).
+  int order = 0;
 };
 
 // Why a request was refused.
@@ -119,6 +122,13 @@ std::vector<double> PassBandEdges(const DesignRequest& request);
 // (HighPass); the edges of the band of width r fb (BandPass) or fb / r
 // (BandStop) centred geometrically on fo. Empty for r <= 1 or NaN.
 std::vector<double> StopBandEdges(const DesignRequest& request, double r);
+
+// The bands a request asks for, rising in frequency: the pass bands (up to
+// fc, from fc, between the pass-band edges, or outside them), and the stop
+// bands of the stop-band ratio r > 1 (beyond the stop-band edges, or
+// between them for BandStop). Empty where an edge is not a number above 0.
+std::vector<FrequencyBand> PassBands(const DesignRequest& request);
+std::vector<FrequencyBand> StopBands(const DesignRequest& request, double r);
 
 // The stop-band edge ratio a design actually has, for the equiripple stop
 // bands ("W-T", "T-T": where the attenuation first reaches As; at most Ws).

@@ -251,14 +251,23 @@ Prototype Bessel(int n, double ap) {
   return p;
 }
 
-// Whether an order that a closed formula gives as a real number x is met by
-// n: x is rounded up, with a margin of 1e-9 for the rounding of the formula
-// (an exact order must not become the next one).
-int RoundUpOrder(double x, int maxOrder) {
+// The closed formulas give the order as a real number x; an order within
+// this much above a whole number is tried at that number first, since a
+// formula's rounding must not lose an order that the filter meets. The
+// check then measures the filter: at 1e-6 below x the attenuation at Ws
+// falls short by far more than the check's tolerance.
+constexpr double OrderSlack = 1e-6;
+// The same for Bessel, whose prototypes are tried one by one: the
+// attenuation at Ws may fall this short of As (dB).
+constexpr double BesselSlackDb = 1e-6;
+
+// The first order from `from` on that a closed formula's x allows.
+int RoundUpOrder(double x, int maxOrder, int from) {
   if (std::isnan(x)) return 0;
-  if (x <= 1.0) return 1;
-  if (!(x - 1e-9 <= maxOrder)) return 0;
-  return static_cast<int>(std::ceil(x - 1e-9));
+  const int n = x <= 1.0 ? 1 : !(x - OrderSlack <= maxOrder) ? 0 : int(std::ceil(x - OrderSlack));
+  if (n == 0) return 0;
+  const int first = std::max(n, from);
+  return first <= maxOrder ? first : 0;
 }
 
 }  // namespace
@@ -294,28 +303,27 @@ double PrototypeAttenuationDb(const Prototype& prototype, double omega) {
   return a;
 }
 
-int MinimumOrder(Approximation approx, double ap, double as, double ws, int maxOrder) {
+int MinimumOrder(Approximation approx, double ap, double as, double ws, int maxOrder, int from) {
   const double d = PowerExcess(as) / PowerExcess(ap);
   switch (approx) {
     case Approximation::Butterworth:
-      return RoundUpOrder(std::log10(d) / (2.0 * std::log10(ws)), maxOrder);
+      return RoundUpOrder(std::log10(d) / (2.0 * std::log10(ws)), maxOrder, from);
     case Approximation::Chebyshev:
     case Approximation::InverseChebyshev:
-      return RoundUpOrder(std::acosh(std::sqrt(d)) / std::acosh(ws), maxOrder);
+      return RoundUpOrder(std::acosh(std::sqrt(d)) / std::acosh(ws), maxOrder, from);
     case Approximation::Elliptic: {
       const double k = 1.0 / ws;
       const double k1 = 1.0 / std::sqrt(d);
       const double kp = std::sqrt((ws - 1.0) * (ws + 1.0)) / ws;
       return RoundUpOrder(EllipticK(k, kp) * EllipticKPrime(k1) /
                               (EllipticKPrime(k) * EllipticK(k1, Complement(k1))),
-                          maxOrder);
+                          maxOrder, from);
     }
     case Approximation::Bessel:
       // The attenuation at a fixed Ws does not grow steadily with the order
-      // and has a ceiling: every order is tried, the smallest that meets As
-      // wins. The margin matches the one of the closed formulas.
-      for (int n = 1; n <= maxOrder; ++n)
-        if (PrototypeAttenuationDb(Bessel(n, ap), ws) >= as - 1e-9) return n;
+      // and has a ceiling: the orders are tried one by one.
+      for (int n = std::max(from, 1); n <= maxOrder; ++n)
+        if (PrototypeAttenuationDb(Bessel(n, ap), ws) >= as - BesselSlackDb) return n;
       return 0;
   }
   return 0;

@@ -36,9 +36,12 @@ Prototype MakePrototype(Approximation approx, int order, double ap, double as);
 // peaks (so 0 at the peaks of the pass band).
 double PrototypeAttenuationDb(const Prototype& prototype, double omega);
 
-// The smallest order whose prototype gives at least As at Omega = ws > 1,
-// searched up to maxOrder; 0 when none does. ap > 0, as > ap.
-int MinimumOrder(Approximation approx, double ap, double as, double ws, int maxOrder);
+// The first order from `from` on (up to maxOrder) worth trying for at least
+// As at Omega = ws > 1; 0 when none is. The closed formulas' order less a
+// slack (OrderSlack) for their rounding, or for Bessel the first prototype
+// within a slack (BesselSlackDb) of As: the design's check of the filter as
+// built decides between this order and the next. ap > 0, as > ap.
+int MinimumOrder(Approximation approx, double ap, double as, double ws, int maxOrder, int from);
 
 // The stop-band edge of the inverse Chebyshev and elliptic prototypes: the
 // Omega from which the attenuation stays at or above As.

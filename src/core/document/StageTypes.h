@@ -27,6 +27,11 @@
 // for f above fo, in y = 1 / x = (fo / f)^2: numerator and denominator
 // divided by x (first order) or x^2 (second order), so that it reaches the
 // limit at f = infinity (y = 0) without an infinity on the way.
+//
+// The slopes serve the search for a cascade's extremes (Extremes.h): GainSlope
+// is d ln |H|^2 / d ln x and DelaySlope d ln(delay) / d ln x, each at x <= 1,
+// with an Above form in y for x > 1 (the same quantity, in y). They run in
+// plain arithmetic only and are written plainly.
 
 // The values of one stage prepared for the formulas (see PrepareStageWith).
 struct PreparedStage {
@@ -67,13 +72,47 @@ auto DelayDenominator(auto& a, auto x, double q) {
   return a.Add(x, a.Mul(a.Mul(a.Mul(q, q), oneMinusX), oneMinusX));
 }
 
+// x d/dx ln of the second-order denominators, in x (x <= 1) and in y = 1/x:
+// the same quantity either way.
+inline double GainDenominatorSlope(double x, double q) {
+  return x * (2.0 * x - 2.0 + 1.0 / (q * q)) / ((1.0 - x) * (1.0 - x) + x / (q * q));
+}
+inline double GainDenominatorSlopeAbove(double y, double q) {
+  return (2.0 - 2.0 * y + y / (q * q)) / ((1.0 - y) * (1.0 - y) + y / (q * q));
+}
+inline double DelayDenominatorSlope(double x, double q) {
+  const double q2 = q * q;
+  return x * (1.0 - 2.0 * q2 * (1.0 - x)) / (x + q2 * (1.0 - x) * (1.0 - x));
+}
+inline double DelayDenominatorSlopeAbove(double y, double q) {
+  const double q2 = q * q;
+  return (y + 2.0 * q2 * (1.0 - y)) / (y + q2 * (1.0 - y) * (1.0 - y));
+}
+
+// The delay slopes of the first-order types, 1 / (1 + x), and of the
+// second-order types, (1 + x) / (x + Q^2 (1 - x)^2).
+struct FirstOrderDelaySlope {
+  static double DelaySlope(const PreparedStage&, double x) { return -x / (1.0 + x); }
+  static double DelaySlopeAbove(const PreparedStage&, double y) { return -1.0 / (1.0 + y); }
+};
+struct SecondOrderDelaySlope {
+  static double DelaySlope(const PreparedStage& s, double x) {
+    return x / (1.0 + x) - DelayDenominatorSlope(x, s.q);
+  }
+  static double DelaySlopeAbove(const PreparedStage& s, double y) {
+    return 1.0 / (1.0 + y) - DelayDenominatorSlopeAbove(y, s.q);
+  }
+};
+
 // The default preparation: the squared gain of H.
 struct Plain {
   static void Prepare(auto&, PreparedStage&, const Stage&) {}
 };
 
-struct FirstOrderLpf : Plain {
+struct FirstOrderLpf : Plain, FirstOrderDelaySlope {
   static constexpr StageTypeInfo info{1, "1st-Ord LPF", 1, false, false};
+  static double GainSlope(const PreparedStage&, double x) { return -x / (1.0 + x); }
+  static double GainSlopeAbove(const PreparedStage&, double y) { return -1.0 / (1.0 + y); }
   // H^2 / (1 + x)
   static auto GainSq(auto& a, const PreparedStage& s, auto x) { return a.Div(s.g, x + 1.0); }
   static auto GainSqAbove(auto& a, const PreparedStage& s, auto y) {
@@ -85,8 +124,10 @@ struct FirstOrderLpf : Plain {
   }
 };
 
-struct FirstOrderHpf : Plain {
+struct FirstOrderHpf : Plain, FirstOrderDelaySlope {
   static constexpr StageTypeInfo info{2, "1st-Ord HPF", 1, false, false};
+  static double GainSlope(const PreparedStage&, double x) { return 1.0 / (1.0 + x); }
+  static double GainSlopeAbove(const PreparedStage&, double y) { return y / (1.0 + y); }
   // H^2 x / (1 + x)
   static auto GainSq(auto& a, const PreparedStage& s, auto x) {
     return a.Div(a.Mul(s.g, x), x + 1.0);
@@ -99,7 +140,7 @@ struct FirstOrderHpf : Plain {
 
 // Every second-order type but the all-pass has the delay
 // Q (1 + x) / (fo (x + Q^2 (1 - x)^2)), over 2 pi.
-struct SecondOrderDelay : Plain {
+struct SecondOrderDelay : Plain, SecondOrderDelaySlope {
   static auto Delay(auto& a, const PreparedStage& s, auto x) {
     const auto e = DelayDenominator(a, x, s.q);
     return a.Div(a.Mul(a.Div(x + 1.0, e), s.q), s.fo);
@@ -108,6 +149,12 @@ struct SecondOrderDelay : Plain {
 
 struct SecondOrderLpf : SecondOrderDelay {
   static constexpr StageTypeInfo info{3, "2nd-Ord LPF", 2, true, false};
+  static double GainSlope(const PreparedStage& s, double x) {
+    return -GainDenominatorSlope(x, s.q);
+  }
+  static double GainSlopeAbove(const PreparedStage& s, double y) {
+    return -GainDenominatorSlopeAbove(y, s.q);
+  }
   // H^2 / d
   static auto GainSq(auto& a, const PreparedStage& s, auto x) {
     return a.Div(s.g, GainDenominator(a, x, s.q));
@@ -120,6 +167,12 @@ struct SecondOrderLpf : SecondOrderDelay {
 
 struct SecondOrderHpf : SecondOrderDelay {
   static constexpr StageTypeInfo info{4, "2nd-Ord HPF", 2, true, false};
+  static double GainSlope(const PreparedStage& s, double x) {
+    return 2.0 - GainDenominatorSlope(x, s.q);
+  }
+  static double GainSlopeAbove(const PreparedStage& s, double y) {
+    return 2.0 - GainDenominatorSlopeAbove(y, s.q);
+  }
   // H^2 x^2 / d
   static auto GainSq(auto& a, const PreparedStage& s, auto x) {
     const auto d = GainDenominator(a, x, s.q);
@@ -133,6 +186,12 @@ struct SecondOrderHpf : SecondOrderDelay {
 // The peak at fo is exactly H.
 struct SecondOrderBpf : SecondOrderDelay {
   static constexpr StageTypeInfo info{5, "2nd-Ord BPF", 2, true, false};
+  static double GainSlope(const PreparedStage& s, double x) {
+    return 1.0 - GainDenominatorSlope(x, s.q);
+  }
+  static double GainSlopeAbove(const PreparedStage& s, double y) {
+    return 1.0 - GainDenominatorSlopeAbove(y, s.q);
+  }
   // H^2 x / (Q^2 d)
   static auto GainSq(auto& a, const PreparedStage& s, auto x) {
     const auto d = GainDenominator(a, x, s.q);
@@ -145,6 +204,13 @@ struct SecondOrderBpf : SecondOrderDelay {
 // below it when fn > fo, above it otherwise.
 struct SecondOrderTzf : SecondOrderDelay {
   static constexpr StageTypeInfo info{6, "2nd-Ord TZF", 2, true, true};
+  // Infinite at the zero, x = z: the level's notch.
+  static double GainSlope(const PreparedStage& s, double x) {
+    return -2.0 * x / (s.z - x) - GainDenominatorSlope(x, s.q);
+  }
+  static double GainSlopeAbove(const PreparedStage& s, double y) {
+    return -2.0 / (s.z * y - 1.0) - GainDenominatorSlopeAbove(y, s.q);
+  }
   static void Prepare(auto& a, PreparedStage& s, const Stage& stage) {
     s.z = a.Div(a.Mul(a.Div(stage.fn, stage.fo), stage.fn), stage.fo);
     if (stage.fn > stage.fo) s.g = a.Div(s.g, a.Mul(s.z, s.z));
@@ -162,8 +228,10 @@ struct SecondOrderTzf : SecondOrderDelay {
   }
 };
 
-struct FirstOrderApf : Plain {
+struct FirstOrderApf : Plain, FirstOrderDelaySlope {
   static constexpr StageTypeInfo info{7, "1st-Ord APF", 1, false, false};
+  static double GainSlope(const PreparedStage&, double) { return 0.0; }
+  static double GainSlopeAbove(const PreparedStage&, double) { return 0.0; }
   static auto GainSq(auto& a, const PreparedStage& s, auto) { return a.Flat(s.g); }
   static auto GainSqAbove(auto& a, const PreparedStage& s, auto) { return a.Flat(s.g); }
   // 2 / (fo (1 + x)), over 2 pi
@@ -172,8 +240,10 @@ struct FirstOrderApf : Plain {
   }
 };
 
-struct SecondOrderApf : Plain {
+struct SecondOrderApf : Plain, SecondOrderDelaySlope {
   static constexpr StageTypeInfo info{8, "2nd-Ord APF", 2, true, false};
+  static double GainSlope(const PreparedStage&, double) { return 0.0; }
+  static double GainSlopeAbove(const PreparedStage&, double) { return 0.0; }
   static auto GainSq(auto& a, const PreparedStage& s, auto) { return a.Flat(s.g); }
   static auto GainSqAbove(auto& a, const PreparedStage& s, auto) { return a.Flat(s.g); }
   // 2 Q (1 + x) / (fo (x + Q^2 (1 - x)^2)), over 2 pi
@@ -187,6 +257,10 @@ struct SecondOrderApf : Plain {
 // no amplitude and no delay, never a fault.
 struct Unlisted : Plain {
   static constexpr StageTypeInfo info{0, "", 0, false, false};
+  static double GainSlope(const PreparedStage&, double) { return 0.0; }
+  static double GainSlopeAbove(const PreparedStage&, double) { return 0.0; }
+  static double DelaySlope(const PreparedStage&, double) { return 0.0; }
+  static double DelaySlopeAbove(const PreparedStage&, double) { return 0.0; }
   static auto GainSq(auto& a, const PreparedStage&, auto) { return a.Flat(0.0); }
   static auto GainSqAbove(auto& a, const PreparedStage&, auto) { return a.Flat(0.0); }
   static auto Delay(auto& a, const PreparedStage&, auto) { return a.Flat(0.0); }

@@ -231,12 +231,12 @@ TEST(PrototypeTest, MinimumOrdersOfTheClassicalFormulas) {
       {1.5, 0.5, 60.0, 20, 9, 9, 6},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(design::MinimumOrder(Approximation::Butterworth, c.ap, c.as, c.ws, 60),
+    EXPECT_EQ(design::MinimumOrder(Approximation::Butterworth, c.ap, c.as, c.ws, 60, 1),
               c.butterworth);
-    EXPECT_EQ(design::MinimumOrder(Approximation::Chebyshev, c.ap, c.as, c.ws, 60), c.chebyshev);
-    EXPECT_EQ(design::MinimumOrder(Approximation::InverseChebyshev, c.ap, c.as, c.ws, 60),
+    EXPECT_EQ(design::MinimumOrder(Approximation::Chebyshev, c.ap, c.as, c.ws, 60, 1), c.chebyshev);
+    EXPECT_EQ(design::MinimumOrder(Approximation::InverseChebyshev, c.ap, c.as, c.ws, 60, 1),
               c.inverse);
-    EXPECT_EQ(design::MinimumOrder(Approximation::Elliptic, c.ap, c.as, c.ws, 60), c.elliptic);
+    EXPECT_EQ(design::MinimumOrder(Approximation::Elliptic, c.ap, c.as, c.ws, 60, 1), c.elliptic);
   }
 }
 

@@ -1,0 +1,71 @@
+#include "core/check/Margins.h"
+
+#include "core/response/Extremes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// The turning points of the total level over a band clipped to the range
+// searched; none when nothing of it is left.
+TurningPoints LevelOver(std::span<const PreparedStage> stages, const FrequencyBand& band,
+                        const SearchRange& range) {
+  const double low = std::max(band.low, range.low);
+  const double high = std::min(band.high, range.high);
+  if (!(low <= high)) return {};
+  ExtremeSearch search(stages, low, high, true);
+  return search.Points(stages.size());
+}
+
+}  // namespace
+
+bool MarginMet(double marginDb) { return marginDb >= -MarginToleranceDb; }
+
+double JudgedMargin(double marginDb) {
+  return MarginMet(marginDb) && marginDb <= 0.0 ? 0.0 : marginDb;
+}
+
+SearchRange SearchRangeOf(const std::vector<FrequencyBand>& pass,
+                          const std::vector<FrequencyBand>& stop) {
+  double lowest = std::numeric_limits<double>::infinity();
+  double highest = 0.0;
+  for (const auto* bands : {&pass, &stop})
+    for (const FrequencyBand& band : *bands)
+      for (double edge : {band.low, band.high})
+        if (edge > 0.0 && std::isfinite(edge)) {
+          lowest = std::min(lowest, edge);
+          highest = std::max(highest, edge);
+        }
+  if (!(highest > 0.0)) return {NaN, NaN};
+  return {lowest / SearchReach, highest * SearchReach};
+}
+
+BandMargins MarginsOf(std::span<const PreparedStage> stages, const std::vector<FrequencyBand>& pass,
+                      const std::vector<FrequencyBand>& stop, double ap, double as) {
+  const SearchRange range = SearchRangeOf(pass, stop);
+  BandMargins m;
+  // The pass bands: the largest attenuation is the lowest level.
+  ValueAt worst{NaN, NaN};
+  for (const FrequencyBand& band : pass) {
+    const ValueAt low = Lowest(LevelOver(stages, band, range));
+    if (low.value < worst.value || std::isnan(worst.value)) worst = low;
+  }
+  m.passWorstAttenuationDb = -worst.value;
+  m.passWorstFrequencyHz = worst.frequencyHz;
+  m.passMarginDb = JudgedMargin(ap + worst.value);
+  // The stop bands: the least attenuation is the highest level.
+  ValueAt leak{NaN, NaN};
+  for (const FrequencyBand& band : stop) {
+    const ValueAt high = Highest(LevelOver(stages, band, range));
+    if (high.value > leak.value || std::isnan(leak.value)) leak = high;
+  }
+  m.stopLeastAttenuationDb = -leak.value;
+  m.stopLeastFrequencyHz = leak.frequencyHz;
+  m.stopMarginDb = JudgedMargin(-leak.value - as);
+  m.met = MarginMet(m.passMarginDb) && MarginMet(m.stopMarginDb);
+  return m;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/document/StageTypes.h"
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+// The extremes of a cascade's total level (dB) or group delay (s) over a
+// range of frequencies, all of them. The total is smooth in u = ln f but at
+// the zeros of TZF stages (notches), so between the notches its extremes are
+// the roots of its slope in u, which the stage types give in closed form.
+//
+// The slope is looked at on a grid in u whose spacing follows the stages: a
+// fixed share of the distance to the nearest resonance, and never more than a
+// share of that resonance's width 1 / (2 Q). Within such a step the slope is
+// nearly a parabola, so a root shows either as a change of sign between two
+// grid points or, for two roots close together, as a dip of |slope| towards 0
+// at a grid point, where the slope's own extreme is sought. Each root is then
+// solved to the last bits of u. Near a notch the notch's own slope,
+// 1 / |u - un| and more, outweighs every other stage's, so no extreme lies
+// within the short distance of it that the grid leaves out.
+
+// The total at one frequency.
+struct ValueAt {
+  double frequencyHz = 0.0;
+  double value = 0.0;
+};
+
+// The total over a range as a chain of points, rising in frequency: the two
+// ends, every notch and every turning point in between. Between neighbours
+// the total rises or falls steadily, so its extremes over the range are among
+// the points.
+using TurningPoints = std::vector<ValueAt>;
+
+// The search over [low, high] Hz (0 < low <= high, finite) for a run of
+// stages: the grid is built once, for every stage given; the turning points
+// can then be had for the first k stages, k = 1, 2, ... one after another at
+// the cost of one more stage each. Values come from CascadeSum, which raises
+// FloatError for a stage that cannot be evaluated.
+class ExtremeSearch {
+ public:
+  ExtremeSearch(std::span<const PreparedStage> stages, double low, double high, bool amplitude);
+
+  // The turning points of the total of the first `count` stages.
+  TurningPoints Points(std::size_t count);
+  // The frequencies, rising, where that total crosses `level` (or touches
+  // it), from its turning points.
+  std::vector<double> Crossings(std::size_t count, const TurningPoints& points, double level) const;
+
+  // The number of grid points, for the benchmarks and tests.
+  std::size_t GridSize() const { return u_.size(); }
+
+ private:
+  struct Notch {
+    double u = 0.0;
+    std::size_t stage = 0;
+  };
+
+  double SlopeAt(std::size_t count, double u) const;
+  double ValueOf(std::size_t count, double f) const;
+  void AddStageSlopes(std::size_t k);
+
+  std::span<const PreparedStage> stages_;
+  bool amplitude_ = true;
+  std::vector<double> u_;  // the grid in ln f, rising
+  std::vector<double> f_;  // its frequencies; the ends and notches exactly
+  std::vector<Notch> notches_;
+  std::vector<std::size_t> notchIndex_;  // the grid index of each notch
+  std::vector<double> slope_;            // the summed slopes of the first counted_ stages
+  std::size_t counted_ = 0;
+};
+
+// The highest and the lowest of the points (NaN values left out; NaN when
+// there is no other).
+ValueAt Highest(const TurningPoints& points);
+ValueAt Lowest(const TurningPoints& points);
