@@ -173,9 +173,9 @@ double ReferenceFrequency(const DesignRequest& request) {
 
 // The arithmetic the stored stages are checked in: the table's formulas with
 // long double operands, whose three more decimal digits leave the check's own
-// rounding far below the stored numbers' error. (The prepared H^2 and
-// (fn / fo)^2 stay doubles, a rounding no Q enlarges but that of a TZF's
-// notch, which lies in no pass band.)
+// rounding far below the stored numbers' error. PrepareStageWith keeps H^2
+// and a TZF's (fn / fo)^2 as doubles: no Q enlarges their rounding, which
+// shows only near a notch, and no notch lies in a pass band.
 struct LongArithmetic {
   static long double Div(long double a, long double b) { return a / b; }
   static long double Mul(long double a, long double b) { return a * b; }
@@ -361,6 +361,7 @@ int MaxOrder(DesignForm form) {
 }
 
 std::string DesignErrorMessage(DesignErrorKind kind, double highestQ) {
+  const std::string lost = "倍精度の数では特性を正しく再現できません";
   const std::string q = highestQ > 0.0 ? " (最大の Q: " + QText(highestQ) + ")" : std::string();
   switch (kind) {
     case DesignErrorKind::None:
@@ -389,11 +390,9 @@ std::string DesignErrorMessage(DesignErrorKind kind, double highestQ) {
     case DesignErrorKind::UnreadableNumber:
       return "数値として読めません";
     case DesignErrorKind::QualityTooHigh:
-      return "段の Q が高すぎて、倍精度の数では特性を正しく再現できません" + q;
+      return "段の Q が高すぎて、" + lost + q;
     case DesignErrorKind::NarrowBand:
-      return "fo に対して fb が狭すぎて段の Q "
-             "が高くなり、倍精度の数では特性を正しく再現できません" +
-             q;
+      return "fo に対して fb が狭すぎて段の Q が高くなり、" + lost + q;
     case DesignErrorKind::OutOfRange:
       return "周波数や減衰量が倍精度の数で表せる範囲を外れるため設計できません";
     case DesignErrorKind::NotFinite:

@@ -52,11 +52,11 @@ enum class DesignErrorKind {
   Order,             // an order below 1 or above the form's limit
   NoOrderMeets,      // no order within the stage limit gives As at Ws
   UnreadableNumber,  // a text that reads as no number (callers that read text)
-  // The stored stages would miss the prototype at a band edge (see Design):
+  // The stages as the file holds them cannot hold the design (see Design):
   QualityTooHigh,  // a stage Q too high for the digits of double precision
   NarrowBand,      // BPF, BEF: the band so narrow against fo that it makes the Q so high
   OutOfRange,      // a frequency, gain or attenuation beyond the range of double numbers
-  NotFinite,       // the prototype's numbers would not be finite, or any other cause
+  NotFinite,       // the prototype's numbers would not be finite (Ap or As too extreme)
 };
 
 // The Japanese message of an error kind (empty for None). The messages of
