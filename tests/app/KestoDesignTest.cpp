@@ -155,6 +155,16 @@ TEST_F(KestoDesignTest, RefusalsExitStatusesAndNothingWritten) {
       {"--approx W-W --form LPF --f 1k --ap 1 --order 0", 1, "次数は 1 以上"},
       {"--approx Bessel --form LPF --f 1k --ap 1 --as 12 --ws 3", 1,
        "指定された次数の範囲(段数30以内)では仕様を満たせません"},
+      // Stages the file's numbers cannot hold: no file either.
+      {"--approx T-T --form LPF --f 1000 --ap 1 --as 40 --ws 1.000000000000001", 1,
+       "段の Q が高すぎて、倍精度の数では特性を正しく再現できません (最大の Q: "},
+      {"--approx W-W --form BPF --f 1 --fb 1e-15 --ap 1 --order 10", 1,
+       "fo に対して fb が狭すぎて段の Q が高くなり、倍精度の数では特性を正しく再現できません "
+       "(最大の Q: "},
+      {"--approx W-W --form LPF --f 4.9e-324 --ap 1 --order 4", 1,
+       "周波数や減衰量が倍精度の数で表せる範囲を外れるため設計できません"},
+      {"--approx Bessel --form LPF --f 1000 --ap 1e308 --order 60", 1,
+       "周波数や減衰量が倍精度の数で表せる範囲を外れるため設計できません"},
       {"--approx W-W --form LPF --f abc --ap 1 --order 3", 2, "--f: 数値として読めません"},
       {"--approx W-W --form LPF --f 1k --ap 1 --order 2.5", 2, "--order"},
       {"--approx W-W --form LPF --ap 1 --order 3", 2, "--f"},

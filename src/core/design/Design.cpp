@@ -3,12 +3,14 @@
 #include "core/design/Prototype.h"
 #include "core/document/Codes.h"
 #include "core/document/StageTypes.h"
+#include "core/document/TransferFile.h"
 #include "core/numeric/FloatError.h"
 #include "core/response/Response.h"
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <limits>
 #include <utility>
 
@@ -171,11 +173,140 @@ double ReferenceFrequency(const DesignRequest& request) {
   return 0.0;
 }
 
-bool IsFiniteStage(const Stage& stage) {
-  if (!Finite(stage.h) || !(stage.h > 0.0) || !Finite(stage.fo) || !(stage.fo > 0.0)) return false;
+// The arithmetic the stored stages are checked in: the table's formulas with
+// long double operands, whose three more decimal digits leave the check's own
+// rounding far below the stored numbers' error. PrepareStageWith keeps H^2
+// and a TZF's (fn / fo)^2 as doubles: no Q enlarges their rounding, which
+// shows only near a notch, and no notch lies in a pass band.
+struct LongArithmetic {
+  static long double Div(long double a, long double b) { return a / b; }
+  static long double Mul(long double a, long double b) { return a * b; }
+  static long double Add(long double a, long double b) { return a + b; }
+  static long double Sub(long double a, long double b) { return a - b; }
+  static long double Flat(long double v) { return v; }
+};
+
+long double LongStageGainSq(const Stage& stage, long double f) {
+  LongArithmetic a;
+  const PreparedStage s = PrepareStageWith(a, stage, CodeOf(stage));
+  const long double x = stagetypes::Ratio(a, f, s.fo);
+  return WithStageType(s.code, [&](auto type) -> long double {
+    using Type = decltype(type);
+    return x <= 1.0L ? Type::GainSq(a, s, x) : Type::GainSqAbove(a, s, 1.0L / x);
+  });
+}
+
+// AttenuationDb in long double, summed in decibels as there.
+long double LongAttenuationDb(const std::vector<Stage>& stages, long double f) {
+  long double a = 0.0L;
+  for (const Stage& stage : stages) a -= 10.0L * std::log10(LongStageGainSq(stage, f));
+  return a;
+}
+
+// A positive normal number: neither 0, nor subnormal, nor infinite, nor NaN.
+bool IsPositiveNormal(double x) { return std::isnormal(x) && x > 0.0; }
+
+// Every value the stage's type uses is a positive normal number.
+bool IsNormalStage(const Stage& stage) {
+  if (!IsPositiveNormal(stage.h) || !IsPositiveNormal(stage.fo)) return false;
   if (IsFirstOrder(stage)) return true;
-  if (!Finite(stage.q) || !(stage.q > 0.0)) return false;
-  return CodeOf(stage) != SecondOrderTzf || (Finite(stage.fn) && stage.fn > 0.0);
+  if (!IsPositiveNormal(stage.q)) return false;
+  return CodeOf(stage) != SecondOrderTzf || IsPositiveNormal(stage.fn);
+}
+
+// Every number of the prototype is finite, its poles in the left half-plane.
+bool IsFinitePrototype(const Prototype& prototype) {
+  for (const double sigma : prototype.realPoles)
+    if (!Finite(sigma) || !(sigma > 0.0)) return false;
+  for (const PolePair& pair : prototype.pairs)
+    if (!Finite(pair.sigma) || !(pair.sigma > 0.0) || !Finite(pair.beta) || !Finite(pair.zero) ||
+        pair.zero < 0.0)
+      return false;
+  return Finite(prototype.dcGain) && prototype.dcGain > 0.0;
+}
+
+// The highest Q of the prototype's poles (1/2 for a real pole): the Q its
+// low-pass design has.
+double PrototypeHighestQ(const Prototype& prototype) {
+  double q = 0.5;
+  for (const PolePair& pair : prototype.pairs)
+    q = std::max(q, std::hypot(pair.sigma, pair.beta) / (2.0 * pair.sigma));
+  return q;
+}
+
+double HighestQ(const std::vector<Stage>& stages) {
+  double q = 0.0;
+  for (const Stage& stage : stages)
+    if (!IsFirstOrder(stage)) q = std::max(q, stage.q);
+  return q;
+}
+
+// What the stored stages give at the band edges against what the prototype
+// has there: Ap at every pass-band edge; with ws > 1, the prototype's own
+// attenuation at ws at every stop-band edge.
+struct EdgeFit {
+  bool edgesInRange = true;  // every edge frequency is a positive normal number
+  bool finite = true;        // and every attenuation there, designed and wanted, finite
+  long double miss = 0.0L;   // the largest difference in dB of the finite ones
+};
+
+EdgeFit FitAtEdges(const std::vector<Stage>& stages, const Prototype& prototype,
+                   const DesignRequest& request) {
+  EdgeFit fit;
+  const auto compare = [&](const std::vector<double>& edges, double wanted) {
+    for (const double edge : edges) {
+      if (!IsPositiveNormal(edge)) {
+        fit.edgesInRange = false;
+        continue;
+      }
+      const long double got = LongAttenuationDb(stages, edge);
+      if (!Finite(wanted) || !std::isfinite(got))
+        fit.finite = false;
+      else
+        fit.miss = std::max(fit.miss, std::fabs(got - wanted));
+    }
+  };
+  compare(PassBandEdges(request), request.ap);
+  if (request.ws > 1.0 && Finite(request.ws))
+    compare(StopBandEdges(request, request.ws), PrototypeAttenuationDb(prototype, request.ws));
+  return fit;
+}
+
+bool Fits(const EdgeFit& fit) {
+  return fit.edgesInRange && fit.finite && fit.miss <= EdgeToleranceDb;
+}
+
+// The highest stage Q at which the stored numbers can be blamed for a miss.
+// Rounding the values to 15 digits moves a stage's response near its fo by
+// about Q times 5e-15 of it, some 1e-13 Q dB over a cascade, and the
+// prototype's own double arithmetic adds as much: below this Q no rounding
+// comes near EdgeToleranceDb.
+constexpr double QualityBlame = 1e4;
+
+// Why stored stages that miss their prototype are refused. An edge frequency
+// out of the range of doubles: OutOfRange. Then a miss with a stage Q of
+// QualityBlame or more is the Q's, even where it reaches an infinity (a
+// notch moved onto a stop-band edge): NarrowBand for BPF and BEF whose
+// fo / fb, the factor by which the band multiplies the prototype's Q, is at
+// least the prototype's highest pole Q, so that the band and not the
+// prototype makes the Q high; QualityTooHigh otherwise. A miss with modest Q
+// is none of the rounding: an attenuation beyond the range of the numbers,
+// or a prototype that could not reach the Ap asked within them (a Bessel
+// filter of Ap = 1e308 dB): OutOfRange again.
+DesignErrorKind MissKind(const EdgeFit& fit, const std::vector<Stage>& stages,
+                         const Prototype& prototype, const DesignRequest& request) {
+  if (!fit.edgesInRange || HighestQ(stages) < QualityBlame) return DesignErrorKind::OutOfRange;
+  const bool band = request.form == DesignForm::BandPass || request.form == DesignForm::BandStop;
+  if (band && request.f / request.fb >= PrototypeHighestQ(prototype))
+    return DesignErrorKind::NarrowBand;
+  return DesignErrorKind::QualityTooHigh;
+}
+
+// A Q for a message: four significant digits ("3.234e+15").
+std::string QText(double q) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", q);
+  return text;
 }
 
 bool UsesStopBandLevel(Approximation approx) {
@@ -228,6 +359,7 @@ std::string Joined(const std::vector<std::string_view>& names) {
 // The stages of a request at one prototype order, or why there are none.
 DesignResult DesignOfOrder(const DesignRequest& request, int order) {
   const Prototype prototype = MakePrototype(request.approx, order, request.ap, request.as);
+  if (!IsFinitePrototype(prototype)) return Refused(DesignErrorKind::NotFinite);
   DesignResult result;
   result.order = order;
   result.stages = Transform(prototype, request);
@@ -241,14 +373,30 @@ DesignResult DesignOfOrder(const DesignRequest& request, int order) {
     return a.fo < b.fo;
   });
 
+  // The values as the file holds them: what is checked below is what a
+  // saved design will give.
+  for (Stage& stage : result.stages) {
+    stage.fo = FileRoundedNumber(stage.fo);
+    stage.q = FileRoundedNumber(stage.q);
+    stage.fn = FileRoundedNumber(stage.fn);
+  }
   // The first stage's H gives the form's reference frequency the prototype's
   // gain at DC: 1, or 10^(-Ap/20) where the ripple peaks are at 0 dB.
   if (!result.stages.empty()) {
-    const double loss = AttenuationDb(result.stages, ReferenceFrequency(request));
-    result.stages.front().h = prototype.dcGain * std::pow(10.0, loss / 20.0);
+    const long double loss = LongAttenuationDb(result.stages, ReferenceFrequency(request));
+    const long double h = prototype.dcGain * std::pow(10.0L, loss / 20.0L);
+    result.stages.front().h = FileRoundedNumber(static_cast<double>(h));
   }
   for (const Stage& stage : result.stages)
-    if (!IsFiniteStage(stage)) return Refused(DesignErrorKind::NotFinite);
+    if (!IsNormalStage(stage)) return Refused(DesignErrorKind::OutOfRange);
+
+  const EdgeFit fit = FitAtEdges(result.stages, prototype, request);
+  if (!Fits(fit)) {
+    const DesignErrorKind kind = MissKind(fit, result.stages, prototype, request);
+    DesignResult refused = Refused(kind);
+    refused.message = DesignErrorMessage(kind, HighestQ(result.stages));
+    return refused;
+  }
   return result;
 }
 
@@ -271,7 +419,9 @@ int MaxOrder(DesignForm form) {
   return form == DesignForm::LowPass || form == DesignForm::HighPass ? 2 * StageLimit : StageLimit;
 }
 
-std::string DesignErrorMessage(DesignErrorKind kind) {
+std::string DesignErrorMessage(DesignErrorKind kind, double highestQ) {
+  const std::string lost = "倍精度の数では特性を正しく再現できません";
+  const std::string q = highestQ > 0.0 ? " (最大の Q: " + QText(highestQ) + ")" : std::string();
   switch (kind) {
     case DesignErrorKind::None:
       return {};
@@ -298,6 +448,12 @@ std::string DesignErrorMessage(DesignErrorKind kind) {
       return "指定された次数の範囲(段数30以内)では仕様を満たせません";
     case DesignErrorKind::UnreadableNumber:
       return "数値として読めません";
+    case DesignErrorKind::QualityTooHigh:
+      return "段の Q が高すぎて、" + lost + q;
+    case DesignErrorKind::NarrowBand:
+      return "fo に対して fb が狭すぎて段の Q が高くなり、" + lost + q;
+    case DesignErrorKind::OutOfRange:
+      return "周波数や減衰量が倍精度の数で表せる範囲を外れるため設計できません";
     case DesignErrorKind::NotFinite:
       return "指定値が極端なため、計算結果が有限の数になりません";
   }
@@ -401,7 +557,7 @@ std::vector<double> PassBandEdges(const DesignRequest& request) {
   // f1 f2 = fo^2, f2 - f1 = fb.
   const double half = 0.5 * request.fb;
   const double f2 = half + std::hypot(half, request.f);
-  return {request.f * request.f / f2, f2};
+  return {request.f * (request.f / f2), f2};
 }
 
 std::vector<double> StopBandEdges(const DesignRequest& request, double r) {
@@ -416,7 +572,7 @@ std::vector<double> StopBandEdges(const DesignRequest& request, double r) {
       const double width = request.form == DesignForm::BandPass ? request.fb * r : request.fb / r;
       const double half = 0.5 * width;
       const double f2 = half + std::hypot(half, request.f);
-      return {request.f * request.f / f2, f2};
+      return {request.f * (request.f / f2), f2};
     }
   }
   return {};

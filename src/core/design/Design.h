@@ -55,11 +55,17 @@ enum class DesignErrorKind {
   Order,             // an order below 1 or above the form's limit
   NoOrderMeets,      // no order within the stage limit gives As at Ws
   UnreadableNumber,  // a text that reads as no number (callers that read text)
-  NotFinite,         // the numbers of the design would not be finite
+  // The stages as the file holds them cannot hold the design (see Design):
+  QualityTooHigh,  // a stage Q too high for the digits of double precision
+  NarrowBand,      // BPF, BEF: the band so narrow against fo that it makes the Q so high
+  OutOfRange,      // a frequency, gain or attenuation beyond the range of double numbers
+  NotFinite,       // the prototype's numbers would not be finite (Ap or As too extreme)
 };
 
-// The Japanese message of an error kind (empty for None).
-std::string DesignErrorMessage(DesignErrorKind kind);
+// The Japanese message of an error kind (empty for None). The messages of
+// QualityTooHigh and NarrowBand name highestQ, the highest Q of the stages,
+// when it is given (> 0).
+std::string DesignErrorMessage(DesignErrorKind kind, double highestQ = 0.0);
 
 // The outcome of a design: on success the prototype order and the stages in
 // cascade order; on refusal the error kind and its message, and no stages.
@@ -77,9 +83,23 @@ struct DesignResult {
   bool ok() const { return error == DesignErrorKind::None; }
 };
 
-// Designs the filter. Never throws for any input; every number of a
-// successful result is finite.
+// Designs the filter. Never throws for any input. The stage values of a
+// successful result are rounded as the transfer file holds them
+// (FileRoundedNumber), every H, fo, Q (second order) and fn (TZF) a positive
+// normal number; and those stored stages, evaluated in long double, give Ap at
+// every pass-band edge and, when ws > 1 is given, the prototype's attenuation
+// at Ws at every stop-band edge, each within EdgeToleranceDb. A design that
+// would miss is refused (QualityTooHigh, NarrowBand, OutOfRange, NotFinite).
 DesignResult Design(const DesignRequest& request);
+
+// How far the stored stages of a design may miss its prototype at a band
+// edge, in dB. Invisible on any plot, yet far above what the rounding of the
+// stage values costs designs of ordinary Q: the miss grows as about
+// 1e-13 Q dB (some 1e-16 of relative error, which a stage enlarges by its Q
+// near fo), so this is reached from a Q of some 1e7 on, where a narrow band
+// or a steep elliptic filter of high order takes it, and a miss this large
+// means the numbers no longer hold the filter.
+constexpr double EdgeToleranceDb = 1e-6;
 
 // ---- Codes and list texts (the lists of core/document/Codes.h)
 

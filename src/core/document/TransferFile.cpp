@@ -38,9 +38,9 @@ bool IsHeaderStart(QChar c) {
 // Decimal text that has passed the file's number syntax, to the nearest
 // double. The conversion ignores the process locale, which Qt sets from the
 // environment. Too large a number gives an infinity, too small a one 0.
-double DecimalTextToDouble(const std::string& text) {
+double DecimalTextToDouble(const char* text) {
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
-  return strtod_l(text.c_str(), nullptr, cLocale);
+  return strtod_l(text, nullptr, cLocale);
 }
 
 QString DecodeText(const QByteArray& bytes) {
@@ -153,7 +153,7 @@ double FileFieldNumber(QStringView field) {
   }
   while (i < size && field[i] == QLatin1Char(' ')) ++i;
   if (i != size) return 0.0;
-  return DecimalTextToDouble(text);
+  return DecimalTextToDouble(text.c_str());
 }
 
 double ReadCsvNumber(QString& line) { return FileFieldNumber(NextCsvField(line)); }
@@ -239,7 +239,7 @@ int FileNumberChars(double x, char* out) {
   if (converted.ec != std::errc()) return 0;
   *converted.ptr = '\0';
   if (std::string_view(scientific, converted.ptr).ends_with("e+308") &&
-      std::isinf(DecimalTextToDouble(std::string(scientific)))) {
+      std::isinf(DecimalTextToDouble(scientific))) {
     // Rounded up past the largest double, the text would read as infinity:
     // the digits are cut after the 15th instead (taken from 17 digits, which
     // near the largest double never carry into the 15th).
@@ -297,6 +297,14 @@ QString NumberToFileText(double x) {
 void AppendNumberToFileText(QByteArray& out, double x) {
   char text[32];
   out.append(text, FileNumberChars(x, text));
+}
+
+double FileRoundedNumber(double x) {
+  if (!std::isfinite(x)) return x;
+  if (x == 0.0) return 0.0;
+  char text[33];
+  text[FileNumberChars(x, text)] = '\0';
+  return DecimalTextToDouble(text);
 }
 
 QByteArray TransferFileBytes(const Filter& filter) {

@@ -82,6 +82,12 @@ TransferFileContent ReadTransferFile(const QString& path);
 QString NumberToFileText(double x);
 // NumberToFileText(x) in Latin-1, appended to out.
 void AppendNumberToFileText(QByteArray& out, double x);
+// The value the text NumberToFileText(x) reads back as: x rounded to 15
+// significant digits (cut, near the largest double, as the text is). NaN and
+// the infinities are themselves, 0 of either sign is 0. A value rounded once
+// rounds to itself again, so a number stored this way survives any number of
+// saves and loads bit for bit.
+double FileRoundedNumber(double x);
 
 // The complete file text for a filter: the two title lines, the header line
 // (n is the number of stages) and one line per stage, every line ending with

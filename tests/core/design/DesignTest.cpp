@@ -5,12 +5,18 @@
 #include "CascadeEvaluator.h"
 #include "TestSupport.h"
 #include "core/design/Design.h"
+#include "core/design/DesignedFilter.h"
+#include "core/design/Prototype.h"
+#include "core/document/TransferFile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <set>
 #include <string>
@@ -208,7 +214,10 @@ TEST(DesignTest, StageTypesCountsAndCascadeOrder) {
   for (const Approximation approx : AllApproximations)
     for (const DesignForm form : AllForms)
       for (const int order : {1, 4, 7, 30}) {
-        const DesignResult result = design::Design(Request(approx, form, 1.0, 50.0, 0.0, order));
+        // As deep enough for the order, as above: with As = 50 dB the
+        // elliptic band forms of order 30 need a Q of 3e8 and are refused.
+        const DesignResult result =
+            design::Design(Request(approx, form, 1.0, 40.0 + 7.0 * order, 0.0, order));
         const std::string name = Name(approx, form, order);
         ASSERT_TRUE(result.ok()) << name;
         const bool band = form == DesignForm::BandPass || form == DesignForm::BandStop;
@@ -404,8 +413,138 @@ TEST(DesignTest, ExtremeRequestsNeverGiveNonFiniteNumbers) {
                     << Name(approx, form, order);
                 EXPECT_GT(s.fo, 0.0);
                 EXPECT_GT(s.h, 0.0);
+                // Neither subnormal nor 0 where the type uses the value.
+                EXPECT_TRUE(std::isnormal(s.h) && std::isnormal(s.fo) &&
+                            (s.type <= 2 || std::isnormal(s.q)) &&
+                            (s.type != 6 || std::isnormal(s.fn)))
+                    << Name(approx, form, order) << " f " << f << " Ap " << ap;
               }
             }
+}
+
+// Designs the stored stages cannot hold: the stages as the file keeps them
+// would miss Ap at the pass-band edge (or the prototype at Ws) by far, or hold
+// numbers outside the normal doubles. Each is refused with its cause.
+TEST(DesignTest, RefusesWhatItsStoredStagesCannotHold) {
+  const auto request = [](Approximation approx, DesignForm form, double f, double fb, double ap,
+                          double as, double ws, int order) {
+    DesignRequest r = Request(approx, form, ap, as, ws, order);
+    r.f = f;
+    r.fb = fb;
+    return r;
+  };
+  // Butterworth: the lowest sigma of order n, sin(pi / 2n) eps^(-1/n).
+  const auto butterworthSigma = [](int n, double ap) {
+    return std::sin(std::numbers::pi / (2 * n)) * std::pow(std::pow(10.0, ap / 10) - 1, -0.5 / n);
+  };
+  const struct {
+    const char* what;
+    DesignRequest request;
+    DesignErrorKind kind;
+    double q;  // the highest Q the message names, to 1 %; 0: any above 1e7
+  } cases[] = {
+      {"Ws a hair above 1 asks order 50 of Q 3e15",
+       request(Approximation::Elliptic, DesignForm::LowPass, 1000, 0, 1, 40, 1.000000000000001, 0),
+       DesignErrorKind::QualityTooHigh, 0},
+      {"an elliptic band-pass whose prototype, not its band, has Q 1e8",
+       request(Approximation::Elliptic, DesignForm::BandPass, 1000, 400, 1, 50, 0, 30),
+       DesignErrorKind::QualityTooHigh, 0},
+      {"fb = 1e-15 fo: a Butterworth prototype of Q 3.2 made Q 6e15",
+       request(Approximation::Butterworth, DesignForm::BandPass, 1, 1e-15, 1, 0, 0, 10),
+       DesignErrorKind::NarrowBand, 1 / (1e-15 * butterworthSigma(10, 1))},
+      {"the same for a band-stop",
+       request(Approximation::Chebyshev, DesignForm::BandStop, 1e6, 1e-6, 0.5, 0, 0, 3),
+       DesignErrorKind::NarrowBand, 0},
+      {"fc the smallest subnormal",
+       request(Approximation::Butterworth, DesignForm::LowPass, 4.9e-324, 0, 1, 0, 0, 4),
+       DesignErrorKind::OutOfRange, 0},
+      {"fo beyond the largest double",
+       request(Approximation::Butterworth, DesignForm::LowPass, 1e308, 0, 0.001, 0, 0, 1),
+       DesignErrorKind::OutOfRange, 0},
+      {"Ap = 1e308 dB, which no Bessel prototype reaches",
+       request(Approximation::Bessel, DesignForm::LowPass, 1000, 0, 1e308, 0, 0, 60),
+       DesignErrorKind::OutOfRange, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DesignResult result = design::Design(c.request);
+    EXPECT_EQ(result.error, c.kind) << result.message;
+    EXPECT_TRUE(result.stages.empty());
+    const std::string cause = design::DesignErrorMessage(c.kind);
+    EXPECT_EQ(result.message.substr(0, cause.size()), cause) << result.message;
+    if (c.kind != DesignErrorKind::QualityTooHigh && c.kind != DesignErrorKind::NarrowBand) {
+      EXPECT_EQ(result.message, cause);
+      continue;
+    }
+    // " (最大の Q: 5.975e+15)" after the cause.
+    const std::string named = " (最大の Q: ";
+    ASSERT_EQ(result.message.substr(cause.size(), named.size()), named) << result.message;
+    const double q = std::stod(result.message.substr(cause.size() + named.size()));
+    EXPECT_EQ(result.message, design::DesignErrorMessage(c.kind, q));
+    if (c.q > 0) {
+      EXPECT_NEAR(q, c.q, 0.01 * c.q);
+    } else {
+      EXPECT_GT(q, 1e7);
+    }
+  }
+}
+
+// Ordinary designs, band forms down to fb = fo / 1000, keep Ap at their
+// pass-band edges and the prototype's attenuation at their stop-band edges to
+// far better than the refusals' 1e-6 dB, as the file holds them: every value
+// at the file's 15 digits, so that a saved and reloaded design is the same
+// bit for bit.
+TEST(DesignTest, OrdinaryDesignsHoldTheirEdgesAtTheFilesDigits) {
+  const auto bits = [](const Stage& s) {
+    return std::vector<std::uint64_t>{
+        std::bit_cast<std::uint64_t>(s.type), std::bit_cast<std::uint64_t>(s.h),
+        std::bit_cast<std::uint64_t>(s.fo), std::bit_cast<std::uint64_t>(s.q),
+        std::bit_cast<std::uint64_t>(s.fn)};
+  };
+  for (const Approximation approx : AllApproximations)
+    for (const DesignForm form : AllForms)
+      for (const int order : {1, 3, 6})
+        for (const double bandwidth : {0.001, 0.01, 0.1, 0.5}) {
+          const bool band = form == DesignForm::BandPass || form == DesignForm::BandStop;
+          if (!band && bandwidth != 0.5) continue;
+          DesignRequest request = Request(approx, form, 0.5, 60.0, 1.5, order);
+          request.fb = bandwidth * request.f;
+          const DesignResult result = design::Design(request);
+          const std::string name =
+              Name(approx, form, order) + " fb/fo " + std::to_string(bandwidth);
+          ASSERT_TRUE(result.ok()) << name << ": " << result.message;
+
+          for (const double edge : design::PassBandEdges(request))
+            EXPECT_NEAR(LossDb(result.stages, edge), request.ap, 1e-9) << name << " at " << edge;
+          const design::Prototype prototype =
+              design::MakePrototype(approx, order, request.ap, request.as);
+          const double stopLoss = design::PrototypeAttenuationDb(prototype, request.ws);
+          // The stop-band edges lie nearer the notches, where the rounding
+          // of a stage moves the loss more.
+          for (const double edge : design::StopBandEdges(request, request.ws))
+            EXPECT_NEAR(LossDb(result.stages, edge), stopLoss, 1e-8) << name << " at " << edge;
+
+          for (const Stage& s : result.stages)
+            for (const double value : {s.h, s.fo, s.q, s.fn})
+              EXPECT_EQ(std::bit_cast<std::uint64_t>(FileRoundedNumber(value)),
+                        std::bit_cast<std::uint64_t>(value))
+                  << name << ": " << value;
+          const DesignHeader header{design::ApproximationCode(approx),
+                                    int(form) + 1,
+                                    request.f,
+                                    request.fb,
+                                    request.ap,
+                                    request.as,
+                                    request.ws};
+          const Filter saved = DesignedFilter(header, result);
+          const TransferFileContent loaded =
+              ParseTransferLines(DecodeTransferLines(TransferFileBytes(saved)));
+          ASSERT_TRUE(loaded.ok) << name;
+          ASSERT_EQ(loaded.filter.stages.size(), result.stages.size()) << name;
+          for (std::size_t k = 0; k < result.stages.size(); ++k)
+            EXPECT_EQ(bits(loaded.filter.stages[k]), bits(result.stages[k]))
+                << name << " stage " << k + 1;
+        }
 }
 
 // The design evaluates its stages by the table of stage types: GainSq up to

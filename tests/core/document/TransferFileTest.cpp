@@ -453,6 +453,38 @@ TEST(NumberToFileTextTest, EveryFiniteValueReadsBackFinite) {
   }
 }
 
+// FileRoundedNumber is the value the file's text reads back as, bit for bit,
+// and rounds its own results to themselves: across the magnitudes, at the
+// ends of the range and for the special values.
+TEST(NumberToFileTextTest, FileRoundedNumberIsWhatTheTextReadsBack) {
+  const double largest = std::numeric_limits<double>::max();
+  std::vector<double> values = {1.0 / 3,
+                                -2.0 / 3,
+                                0.1 + 0.2,
+                                999999999999999.5,
+                                largest,
+                                -largest,
+                                std::nextafter(largest, 0.0),
+                                std::numeric_limits<double>::min(),
+                                std::numeric_limits<double>::denorm_min(),
+                                3.7e-320,
+                                0.0,
+                                -0.0,
+                                NaN,
+                                Inf,
+                                -Inf};
+  // 17-digit values from 1e-300 to 1e300, none of them short in decimal.
+  for (int e = -300; e <= 300; e += 7) values.push_back(1.2345678901234567 * std::pow(10.0, e));
+  for (const double x : values) {
+    const double rounded = FileRoundedNumber(x);
+    const double read = FileFieldNumber(NumberToFileText(x));
+    EXPECT_TRUE(SameNumber(rounded, read)) << x << ": " << rounded << " instead of " << read;
+    EXPECT_EQ(std::signbit(rounded), std::signbit(read)) << x;
+    EXPECT_TRUE(SameNumber(FileRoundedNumber(rounded), rounded)) << x;
+  }
+  EXPECT_NE(FileRoundedNumber(1.0 / 3), 1.0 / 3);
+}
+
 TEST(TransferFileBytesTest, WritesTheExactFileText) {
   const QByteArray expected =
       "Order,Rtype,Ftype,fo|fc,fb,n,Ap,As,Ws\r\n"

@@ -244,6 +244,7 @@ TEST_F(DesignButtonTest, ARefusedDescriptionChangesNothing) {
       {{"LPF", "W-W", "1", "40", "1", "1k", "", ""}, K::StopBandEdge},
       {{"LPF", "T-T", "1", "0.5", "2", "1k", "", "4"}, K::StopBandLevel},
       {{"LPF", "Bessel", "1", "100", "1.2", "1k", "", ""}, K::NoOrderMeets},
+      {{"LPF", "Bessel", "1e308", "", "", "1k", "", "60"}, K::OutOfRange},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.kind));
