@@ -1,6 +1,9 @@
 #include "core/check/Check.h"
+#include "core/check/Margins.h"
+#include "core/check/Requirements.h"
 #include "core/design/Design.h"
 #include "core/design/DesignedFilter.h"
+#include "core/response/Response.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,5 +36,21 @@ void BM_CheckReport(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CheckReport)->ArgName("filter")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
+// The quick margin check of the same filters, as a tolerance analysis runs it
+// thousands of times: the stages prepared and both margins.
+void BM_QuickMargins(benchmark::State& state) {
+  const Filter filter = CheckedFilter(int(state.range(0)));
+  if (filter.StageCount() != 30) state.SkipWithError("the design has no 30 stages");
+  const std::optional<Requirements> requirements = RequirementsOf(filter.header);
+  if (!requirements) state.SkipWithError("the header states no requirements");
+  for (auto _ : state) {
+    const std::vector<PreparedStage> stages = PrepareStages(filter.stages);
+    const BandMargins margins = MarginsOf(stages, requirements->passBands, requirements->stopBands,
+                                          requirements->ap, requirements->as);
+    benchmark::DoNotOptimize(margins);
+  }
+}
+BENCHMARK(BM_QuickMargins)->ArgName("filter")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -86,7 +86,7 @@ CheckReport CheckFilter(const Filter& filter, double freqStart, double freqEnd) 
   const std::span<const PreparedStage> all(stages);
   ExtremeSearch nodes(all, viewFromZero ? shownHigh * LinearFloor : shownLow, shownHigh, true);
   for (size_t k = 0; k < stages.size(); ++k) {
-    ValueAt peak = Highest(nodes.Points(k + 1));
+    ValueAt peak = nodes.Highest(k + 1);
     if (viewFromZero) {
       const double atZero = CascadeSum(all.first(k + 1), 0.0, true);
       if (Higher(atZero, peak.value)) peak = {0.0, atZero};
@@ -116,7 +116,7 @@ CheckReport CheckFilter(const Filter& filter, double freqStart, double freqEnd) 
     const double high = std::min(band.high, range.high);
     if (!(low <= high)) continue;
     ExtremeSearch delay(all, low, high, false);
-    const ValueAt d = Highest(delay.Points(stages.size()));
+    const ValueAt d = delay.Highest(stages.size());
     if (Higher(d.value, slowest.value)) slowest = d;
   }
   report.passMaxDelayS = slowest.value;

@@ -10,15 +10,15 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-// The turning points of the total level over a band clipped to the range
-// searched; none when nothing of it is left.
-TurningPoints LevelOver(std::span<const PreparedStage> stages, const FrequencyBand& band,
-                        const SearchRange& range) {
+// The highest or lowest total level over a band clipped to the range
+// searched; NaN when nothing of it is left.
+ValueAt LevelOver(std::span<const PreparedStage> stages, const FrequencyBand& band,
+                  const SearchRange& range, bool highest) {
   const double low = std::max(band.low, range.low);
   const double high = std::min(band.high, range.high);
-  if (!(low <= high)) return {};
+  if (!(low <= high)) return {NaN, NaN};
   ExtremeSearch search(stages, low, high, true);
-  return search.Points(stages.size());
+  return highest ? search.Highest(stages.size()) : search.Lowest(stages.size());
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ BandMargins MarginsOf(std::span<const PreparedStage> stages, const std::vector<F
   // The pass bands: the largest attenuation is the lowest level.
   ValueAt worst{NaN, NaN};
   for (const FrequencyBand& band : pass) {
-    const ValueAt low = Lowest(LevelOver(stages, band, range));
+    const ValueAt low = LevelOver(stages, band, range, false);
     if (low.value < worst.value || std::isnan(worst.value)) worst = low;
   }
   m.passWorstAttenuationDb = -worst.value;
@@ -60,7 +60,7 @@ BandMargins MarginsOf(std::span<const PreparedStage> stages, const std::vector<F
   // The stop bands: the least attenuation is the highest level.
   ValueAt leak{NaN, NaN};
   for (const FrequencyBand& band : stop) {
-    const ValueAt high = Highest(LevelOver(stages, band, range));
+    const ValueAt high = LevelOver(stages, band, range, true);
     if (high.value > leak.value || std::isnan(leak.value)) leak = high;
   }
   m.stopLeastAttenuationDb = -leak.value;

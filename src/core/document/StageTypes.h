@@ -72,13 +72,22 @@ auto DelayDenominator(auto& a, auto x, double q) {
   return a.Add(x, a.Mul(a.Mul(a.Mul(q, q), oneMinusX), oneMinusX));
 }
 
-// x d/dx ln of the second-order denominators, in x (x <= 1) and in y = 1/x:
-// the same quantity either way.
-inline double GainDenominatorSlope(double x, double q) {
-  return x * (2.0 * x - 2.0 + 1.0 / (q * q)) / ((1.0 - x) * (1.0 - x) + x / (q * q));
+// x d/dx ln of the second-order gain denominator, as numerator over
+// denominator, in x (x <= 1) and in y = 1/x: the same quantity either way.
+// The types add their numerators' slopes over one division.
+// x is a double or a vector of them.
+template <class T>
+struct SlopeFraction {
+  T num;
+  T den;
+};
+inline auto GainDenominatorSlope(auto x, double q) {
+  const double c = 1.0 / (q * q);
+  return SlopeFraction<decltype(x)>{x * (2.0 * x - 2.0 + c), (1.0 - x) * (1.0 - x) + x * c};
 }
-inline double GainDenominatorSlopeAbove(double y, double q) {
-  return (2.0 - 2.0 * y + y / (q * q)) / ((1.0 - y) * (1.0 - y) + y / (q * q));
+inline auto GainDenominatorSlopeAbove(auto y, double q) {
+  const double c = 1.0 / (q * q);
+  return SlopeFraction<decltype(y)>{2.0 - 2.0 * y + y * c, (1.0 - y) * (1.0 - y) + y * c};
 }
 inline double DelayDenominatorSlope(double x, double q) {
   const double q2 = q * q;
@@ -111,8 +120,8 @@ struct Plain {
 
 struct FirstOrderLpf : Plain, FirstOrderDelaySlope {
   static constexpr StageTypeInfo info{1, "1st-Ord LPF", 1, false, false};
-  static double GainSlope(const PreparedStage&, double x) { return -x / (1.0 + x); }
-  static double GainSlopeAbove(const PreparedStage&, double y) { return -1.0 / (1.0 + y); }
+  static auto GainSlope(const PreparedStage&, auto x) { return -x / (1.0 + x); }
+  static auto GainSlopeAbove(const PreparedStage&, auto y) { return -1.0 / (1.0 + y); }
   // H^2 / (1 + x)
   static auto GainSq(auto& a, const PreparedStage& s, auto x) { return a.Div(s.g, x + 1.0); }
   static auto GainSqAbove(auto& a, const PreparedStage& s, auto y) {
@@ -126,8 +135,8 @@ struct FirstOrderLpf : Plain, FirstOrderDelaySlope {
 
 struct FirstOrderHpf : Plain, FirstOrderDelaySlope {
   static constexpr StageTypeInfo info{2, "1st-Ord HPF", 1, false, false};
-  static double GainSlope(const PreparedStage&, double x) { return 1.0 / (1.0 + x); }
-  static double GainSlopeAbove(const PreparedStage&, double y) { return y / (1.0 + y); }
+  static auto GainSlope(const PreparedStage&, auto x) { return 1.0 / (1.0 + x); }
+  static auto GainSlopeAbove(const PreparedStage&, auto y) { return y / (1.0 + y); }
   // H^2 x / (1 + x)
   static auto GainSq(auto& a, const PreparedStage& s, auto x) {
     return a.Div(a.Mul(s.g, x), x + 1.0);
@@ -149,11 +158,13 @@ struct SecondOrderDelay : Plain, SecondOrderDelaySlope {
 
 struct SecondOrderLpf : SecondOrderDelay {
   static constexpr StageTypeInfo info{3, "2nd-Ord LPF", 2, true, false};
-  static double GainSlope(const PreparedStage& s, double x) {
-    return -GainDenominatorSlope(x, s.q);
+  static auto GainSlope(const PreparedStage& s, auto x) {
+    const auto d = GainDenominatorSlope(x, s.q);
+    return -d.num / d.den;
   }
-  static double GainSlopeAbove(const PreparedStage& s, double y) {
-    return -GainDenominatorSlopeAbove(y, s.q);
+  static auto GainSlopeAbove(const PreparedStage& s, auto y) {
+    const auto d = GainDenominatorSlopeAbove(y, s.q);
+    return -d.num / d.den;
   }
   // H^2 / d
   static auto GainSq(auto& a, const PreparedStage& s, auto x) {
@@ -167,11 +178,13 @@ struct SecondOrderLpf : SecondOrderDelay {
 
 struct SecondOrderHpf : SecondOrderDelay {
   static constexpr StageTypeInfo info{4, "2nd-Ord HPF", 2, true, false};
-  static double GainSlope(const PreparedStage& s, double x) {
-    return 2.0 - GainDenominatorSlope(x, s.q);
+  static auto GainSlope(const PreparedStage& s, auto x) {
+    const auto d = GainDenominatorSlope(x, s.q);
+    return (2.0 * d.den - d.num) / d.den;
   }
-  static double GainSlopeAbove(const PreparedStage& s, double y) {
-    return 2.0 - GainDenominatorSlopeAbove(y, s.q);
+  static auto GainSlopeAbove(const PreparedStage& s, auto y) {
+    const auto d = GainDenominatorSlopeAbove(y, s.q);
+    return (2.0 * d.den - d.num) / d.den;
   }
   // H^2 x^2 / d
   static auto GainSq(auto& a, const PreparedStage& s, auto x) {
@@ -186,11 +199,13 @@ struct SecondOrderHpf : SecondOrderDelay {
 // The peak at fo is exactly H.
 struct SecondOrderBpf : SecondOrderDelay {
   static constexpr StageTypeInfo info{5, "2nd-Ord BPF", 2, true, false};
-  static double GainSlope(const PreparedStage& s, double x) {
-    return 1.0 - GainDenominatorSlope(x, s.q);
+  static auto GainSlope(const PreparedStage& s, auto x) {
+    const auto d = GainDenominatorSlope(x, s.q);
+    return (1.0 * d.den - d.num) / d.den;
   }
-  static double GainSlopeAbove(const PreparedStage& s, double y) {
-    return 1.0 - GainDenominatorSlopeAbove(y, s.q);
+  static auto GainSlopeAbove(const PreparedStage& s, auto y) {
+    const auto d = GainDenominatorSlopeAbove(y, s.q);
+    return (1.0 * d.den - d.num) / d.den;
   }
   // H^2 x / (Q^2 d)
   static auto GainSq(auto& a, const PreparedStage& s, auto x) {
@@ -205,11 +220,17 @@ struct SecondOrderBpf : SecondOrderDelay {
 struct SecondOrderTzf : SecondOrderDelay {
   static constexpr StageTypeInfo info{6, "2nd-Ord TZF", 2, true, true};
   // Infinite at the zero, x = z: the level's notch.
-  static double GainSlope(const PreparedStage& s, double x) {
-    return -2.0 * x / (s.z - x) - GainDenominatorSlope(x, s.q);
+  // -2x / (z - x) from the zero.
+  static auto GainSlope(const PreparedStage& s, auto x) {
+    const auto d = GainDenominatorSlope(x, s.q);
+    const auto e = s.z - x;
+    return (-2.0 * x * d.den - d.num * e) / (e * d.den);
   }
-  static double GainSlopeAbove(const PreparedStage& s, double y) {
-    return -2.0 / (s.z * y - 1.0) - GainDenominatorSlopeAbove(y, s.q);
+  // -2 / (z y - 1) from the zero.
+  static auto GainSlopeAbove(const PreparedStage& s, auto y) {
+    const auto d = GainDenominatorSlopeAbove(y, s.q);
+    const auto e = s.z * y - 1.0;
+    return (-2.0 * d.den - d.num * e) / (e * d.den);
   }
   static void Prepare(auto& a, PreparedStage& s, const Stage& stage) {
     s.z = a.Div(a.Mul(a.Div(stage.fn, stage.fo), stage.fn), stage.fo);
@@ -230,8 +251,8 @@ struct SecondOrderTzf : SecondOrderDelay {
 
 struct FirstOrderApf : Plain, FirstOrderDelaySlope {
   static constexpr StageTypeInfo info{7, "1st-Ord APF", 1, false, false};
-  static double GainSlope(const PreparedStage&, double) { return 0.0; }
-  static double GainSlopeAbove(const PreparedStage&, double) { return 0.0; }
+  static auto GainSlope(const PreparedStage&, auto x) { return decltype(x){}; }
+  static auto GainSlopeAbove(const PreparedStage&, auto y) { return decltype(y){}; }
   static auto GainSq(auto& a, const PreparedStage& s, auto) { return a.Flat(s.g); }
   static auto GainSqAbove(auto& a, const PreparedStage& s, auto) { return a.Flat(s.g); }
   // 2 / (fo (1 + x)), over 2 pi
@@ -242,8 +263,8 @@ struct FirstOrderApf : Plain, FirstOrderDelaySlope {
 
 struct SecondOrderApf : Plain, SecondOrderDelaySlope {
   static constexpr StageTypeInfo info{8, "2nd-Ord APF", 2, true, false};
-  static double GainSlope(const PreparedStage&, double) { return 0.0; }
-  static double GainSlopeAbove(const PreparedStage&, double) { return 0.0; }
+  static auto GainSlope(const PreparedStage&, auto x) { return decltype(x){}; }
+  static auto GainSlopeAbove(const PreparedStage&, auto y) { return decltype(y){}; }
   static auto GainSq(auto& a, const PreparedStage& s, auto) { return a.Flat(s.g); }
   static auto GainSqAbove(auto& a, const PreparedStage& s, auto) { return a.Flat(s.g); }
   // 2 Q (1 + x) / (fo (x + Q^2 (1 - x)^2)), over 2 pi
@@ -257,8 +278,8 @@ struct SecondOrderApf : Plain, SecondOrderDelaySlope {
 // no amplitude and no delay, never a fault.
 struct Unlisted : Plain {
   static constexpr StageTypeInfo info{0, "", 0, false, false};
-  static double GainSlope(const PreparedStage&, double) { return 0.0; }
-  static double GainSlopeAbove(const PreparedStage&, double) { return 0.0; }
+  static auto GainSlope(const PreparedStage&, auto x) { return decltype(x){}; }
+  static auto GainSlopeAbove(const PreparedStage&, auto y) { return decltype(y){}; }
   static double DelaySlope(const PreparedStage&, double) { return 0.0; }
   static double DelaySlopeAbove(const PreparedStage&, double) { return 0.0; }
   static auto GainSq(auto& a, const PreparedStage&, auto) { return a.Flat(0.0); }

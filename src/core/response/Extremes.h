@@ -3,6 +3,7 @@
 #include "core/document/StageTypes.h"
 
 #include <cstddef>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -27,11 +28,15 @@ struct ValueAt {
   double value = 0.0;
 };
 
-// The total over a range as a chain of points, rising in frequency: the two
-// ends, every notch and every turning point in between. Between neighbours
-// the total rises or falls steadily, so its extremes over the range are among
-// the points.
+// The total over a range as points rising in frequency: the two ends, every
+// notch and the turning points in between. With all the turning points it is
+// a chain: between neighbours the total rises or falls steadily, so its
+// extremes over the range are among the points.
 using TurningPoints = std::vector<ValueAt>;
+
+// Which turning points to find: the maxima serve a highest value, the
+// minima a lowest, both the crossings of a level.
+enum class Turns { Both, Maxima, Minima };
 
 // The search over [low, high] Hz (0 < low <= high, finite) for a run of
 // stages: the grid is built once, for every stage given; the turning points
@@ -43,9 +48,14 @@ class ExtremeSearch {
   ExtremeSearch(std::span<const PreparedStage> stages, double low, double high, bool amplitude);
 
   // The turning points of the total of the first `count` stages.
-  TurningPoints Points(std::size_t count);
+  TurningPoints Points(std::size_t count, Turns turns = Turns::Both);
+  // The highest and the lowest of that total over the range, with where
+  // they are (NaN without a grid): the highest or lowest of its points, found
+  // without working out every one exactly.
+  ValueAt Highest(std::size_t count) { return Best(count, true); }
+  ValueAt Lowest(std::size_t count) { return Best(count, false); }
   // The frequencies, rising, where that total crosses `level` (or touches
-  // it), from its turning points.
+  // it), from all its turning points.
   std::vector<double> Crossings(std::size_t count, const TurningPoints& points, double level) const;
 
   // The number of grid points, for the benchmarks and tests.
@@ -57,21 +67,30 @@ class ExtremeSearch {
     std::size_t stage = 0;
   };
 
+  // Where a stage lies in u: its resonance and its notch (NaN for none).
+  struct StagePlace {
+    int order = 0;
+    double q = 0.0;  // |Q|
+    double uo = std::numeric_limits<double>::quiet_NaN();
+    double un = std::numeric_limits<double>::quiet_NaN();
+  };
+  static double NotchReach(const std::vector<StagePlace>& places, const Notch& notch);
   double SlopeAt(std::size_t count, double u) const;
+  std::vector<double> TurningFrequencies(std::size_t count, Turns turns);
+  ValueAt Best(std::size_t count, bool highest);
+  // The total in one product of squared gains and one logarithm: the value
+  // to within rounding.
+  double QuickValueOf(std::size_t count, double f) const;
   double ValueOf(std::size_t count, double f) const;
   void AddStageSlopes(std::size_t k);
 
   std::span<const PreparedStage> stages_;
   bool amplitude_ = true;
-  std::vector<double> u_;  // the grid in ln f, rising
-  std::vector<double> f_;  // its frequencies; the ends and notches exactly
+  std::vector<double> perFo_;  // 1 / fo of each stage
+  std::vector<double> u_;      // the grid in ln f, rising
+  std::vector<double> f_;      // its frequencies; the ends and notches exactly
   std::vector<Notch> notches_;
   std::vector<std::size_t> notchIndex_;  // the grid index of each notch
   std::vector<double> slope_;            // the summed slopes of the first counted_ stages
   std::size_t counted_ = 0;
 };
-
-// The highest and the lowest of the points (NaN values left out; NaN when
-// there is no other).
-ValueAt Highest(const TurningPoints& points);
-ValueAt Lowest(const TurningPoints& points);

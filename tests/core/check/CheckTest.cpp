@@ -99,6 +99,94 @@ TEST(Check, MinimumOrderMeetsTheStopBandAndOneLessDoesNot) {
   }
 }
 
+// The design chooses its order by the check's own margins and tolerance: the
+// smallest order passes, the one below misses, however close As lies to what
+// an order just reaches. Among the cases, two that a looser search once
+// settled at an order the check failed, and As a hair above and at what the
+// closed forms give for order 6.
+TEST(Check, TheSmallestOrderAlwaysPassesItsOwnCheck) {
+  const auto excess = [](double db) { return std::expm1(db * std::log(10.0) / 10.0); };
+  const auto butterworthAs = [&](double ap, double ws, int n) {
+    return 10 * std::log10(1 + excess(ap) * std::pow(ws, 2 * n));
+  };
+  const auto chebyshevAs = [&](double ap, double ws, int n) {
+    const double c = std::cosh(n * std::acosh(ws));
+    return 10 * std::log10(1 + excess(ap) * c * c);
+  };
+  const struct {
+    Approximation approx;
+    double ap, as, ws;
+  } cases[] = {
+      {Approximation::Elliptic, 0.5, 64.96380815, 1.5},
+      {Approximation::Butterworth, 1, 42.296801992, 2},
+      {Approximation::Butterworth, 1, butterworthAs(1, 2, 6), 2},
+      {Approximation::Butterworth, 1, butterworthAs(1, 2, 6) + 1e-8, 2},
+      {Approximation::Chebyshev, 0.5, chebyshevAs(0.5, 1.3, 6), 1.3},
+      {Approximation::Chebyshev, 0.5, chebyshevAs(0.5, 1.3, 6) + 1e-8, 1.3},
+      {Approximation::InverseChebyshev, 0.5, chebyshevAs(0.5, 1.3, 6) + 1e-8, 1.3},
+      {Approximation::Elliptic, 0.1, 80, 1.05},
+  };
+  for (const auto& c : cases) {
+    for (int ftype : {1, 2, 3, 4}) {
+      SCOPED_TRACE(design::ApproximationText(c.approx) + " As " + std::to_string(c.as) + " ftype " +
+                   std::to_string(ftype));
+      const Filter filter = Designed(c.approx, ftype, 1000, 100, c.ap, c.as, c.ws);
+      const CheckReport r = CheckFilter(filter, 10, 100e3);
+      EXPECT_TRUE(r.met) << r.passMarginDb << " " << r.stopMarginDb;
+      const int order = static_cast<int>(filter.header.order) / (ftype <= 2 ? 1 : 2);
+      if (order <= 1) continue;
+      const Filter less = Designed(c.approx, ftype, 1000, 100, c.ap, c.as, c.ws, order - 1);
+      EXPECT_FALSE(CheckFilter(less, 10, 100e3).met);
+    }
+  }
+}
+
+// Extremes that lie between any fixed sweep's points: the valleys of an
+// elliptic band-stop's narrow stop band, where the least attenuation is As
+// itself and not the 54 dB at the band's edge, and node peaks of narrow
+// resonances and of a shallow rise near the view's end.
+TEST(Check, ExtremesBetweenSweepPoints) {
+  Filter bef = Designed(Approximation::Elliptic, 4, 1000, 100, 0.5, 40, 3, 3);
+  CheckReport r = CheckFilter(bef, 10, 100e3);
+  EXPECT_NEAR(r.stopLeastAttenuationDb, 40, 1e-9);
+  EXPECT_NEAR(r.stopLeastFrequencyHz, 990.572083, 1e-5);
+  EXPECT_TRUE(r.met);
+  bef.header.as = 50;
+  r = CheckFilter(bef, 10, 100e3);
+  EXPECT_NEAR(r.stopMarginDb, -10, 1e-9);
+  EXPECT_FALSE(r.met);
+
+  const Filter bessel = Designed(Approximation::Bessel, 4, 1000, 1, 0.5, 60, 2, 4);
+  r = CheckFilter(bessel, 10, 100e3);
+  ASSERT_EQ(r.stagePeaks.size(), 4u);
+  EXPECT_NEAR(r.stagePeaks[2].levelDb, 1.3504508553, 1e-9);
+  EXPECT_NEAR(r.stagePeaks[2].frequencyHz, 999.657439, 1e-5);
+
+  const Filter chebyshev = Designed(Approximation::Chebyshev, 1, 1000, 0, 0.5, 60, 2, 8);
+  r = CheckFilter(chebyshev, 100, 10e3);
+  ASSERT_EQ(r.stagePeaks.size(), 4u);
+  EXPECT_NEAR(r.stagePeaks[1].levelDb, -0.4481045794, 1e-9);
+  EXPECT_NEAR(r.stagePeaks[1].frequencyHz, 100.548232, 1e-5);
+}
+
+// A Chebyshev ripple of 3.0103 dB reaches a hair below the half-power level
+// in each valley: both crossings of each valley are listed, and fc.
+TEST(Check, EveryHalfPowerCrossingIsListed) {
+  const Filter filter = Designed(Approximation::Chebyshev, 1, 1000, 0, 3.0103, 40, 2, 5);
+  const CheckReport r = CheckFilter(filter, 10, 100e3);
+  const double expected[] = {308.990116, 309.043873, 809.000382, 809.033606, 1000};
+  ASSERT_EQ(r.halfPowerHz.size(), std::size(expected));
+  for (size_t i = 0; i < r.halfPowerHz.size(); ++i) {
+    EXPECT_NEAR(r.halfPowerHz[i], expected[i], 1e-5);
+    EXPECT_NEAR(TotalDb(filter, r.halfPowerHz[i]), -10 * std::log10(2.0), 1e-9);
+  }
+  // Ripple valleys just above the level are not crossings.
+  const Filter above = Designed(Approximation::Chebyshev, 1, 1000, 0, 3.0102, 40, 2, 5);
+  const CheckReport s = CheckFilter(above, 10, 100e3);
+  ASSERT_EQ(s.halfPowerHz.size(), 1u);
+  EXPECT_NEAR(s.halfPowerHz[0], 1000, 1e-3);
+}
+
 TEST(Check, SingleStagePeaks) {
   // A 2nd-Ord LPF with Q > 1/sqrt 2 peaks at 20 log10(Q / sqrt(1 - 1/(4Q^2)))
   // dB at fo sqrt(1 - 1/(2Q^2)); the HPF as high at fo / sqrt(...); a BPF
