@@ -98,15 +98,8 @@ CheckReport CheckFilter(const Filter& filter, double freqStart, double freqEnd) 
   }
   if (!requirements) return report;
 
-  const BandMargins margins = MarginsOf(all, requirements->passBands, requirements->stopBands,
-                                        requirements->ap, requirements->as);
-  report.passWorstAttenuationDb = margins.passWorstAttenuationDb;
-  report.passWorstFrequencyHz = margins.passWorstFrequencyHz;
-  report.passMarginDb = margins.passMarginDb;
-  report.stopLeastAttenuationDb = margins.stopLeastAttenuationDb;
-  report.stopLeastFrequencyHz = margins.stopLeastFrequencyHz;
-  report.stopMarginDb = margins.stopMarginDb;
-  report.met = margins.met;
+  static_cast<BandMargins&>(report) = MarginsOf(
+      all, requirements->passBands, requirements->stopBands, requirements->ap, requirements->as);
 
   // The largest delay over the pass bands, within the range searched.
   const SearchRange range = SearchRangeOf(requirements->passBands, requirements->stopBands);

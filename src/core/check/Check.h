@@ -28,32 +28,23 @@ struct StagePeak {
   double frequencyHz = 0.0;  // where it is reached
 };
 
-struct CheckReport {
-  // Whether the header states complete requirements; the band figures below
-  // are meaningful only then.
+// The band figures (pass-band worst attenuation, stop-band least, their
+// margins and `met`) are MarginsOf's; `met` also needs the requirements
+// stated. A design that just reaches Ap and As (a Butterworth edge, an
+// equiripple band) lands a few units of the last digit either side of 0 and
+// counts as met.
+struct CheckReport : BandMargins {
+  // Whether the header states complete requirements; the band figures are
+  // meaningful only then.
   bool stated = false;
-  // The largest attenuation (minus the total level) over the pass bands.
-  double passWorstAttenuationDb = 0.0;
-  double passWorstFrequencyHz = 0.0;
-  // Ap - worst attenuation; >= 0 is met. A margin within MarginToleranceDb
-  // below 0 counts as met and is 0 here, so that its sign agrees with the
-  // verdict wherever it is shown; a missed one is below -MarginToleranceDb.
-  double passMarginDb = 0.0;
-  // The least attenuation over the stop bands.
-  double stopLeastAttenuationDb = 0.0;
-  double stopLeastFrequencyHz = 0.0;
-  double stopMarginDb = 0.0;  // least attenuation - As; as passMarginDb
   // The half-power frequencies, rising: where the total level crosses
   // -10 log10 2 = -3.0103 dB (a Butterworth designed with Ap = 10 log10 2 dB
-  // crosses it exactly at fc), within the searched range.
+  // crosses it exactly at fc), within the searched range; every crossing,
+  // a ripple valley that dips a hair below the level crossing it twice.
   std::vector<double> halfPowerHz;
   // The largest total group delay over the pass bands, seconds.
   double passMaxDelayS = 0.0;
   double passMaxDelayFrequencyHz = 0.0;
-  // Stated and both margins >= 0: a design that just reaches Ap and As (a
-  // Butterworth edge, an equiripple band) lands a few units of the last digit
-  // either side of 0 and counts as met.
-  bool met = false;
 
   // One per stage, in cascade order, over the range given to CheckFilter.
   std::vector<StagePeak> stagePeaks;

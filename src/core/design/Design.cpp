@@ -137,16 +137,6 @@ std::vector<Stage> Transform(const Prototype& prototype, const DesignRequest& re
   return stages;
 }
 
-// The arithmetic the design evaluates the stage formulas in: unchecked, as
-// the design looks at its numbers once, when it has them all.
-struct PlainArithmetic {
-  static double Div(double a, double b) { return a / b; }
-  static double Mul(double a, double b) { return a * b; }
-  static double Add(double a, double b) { return a + b; }
-  static double Sub(double a, double b) { return a - b; }
-  static double Flat(double v) { return v; }
-};
-
 // Squared amplitude of one stage at f by the table's formulas: GainSq up to
 // fo, GainSqAbove beyond it, which reaches the limit at f = +infinity.
 double StageGainSq(const Stage& stage, double f) {

@@ -42,6 +42,16 @@ struct PreparedStage {
   double z = 0.0;   // (fn / fo)^2 of a TZF
 };
 
+// The arithmetic of the design engine and of the extreme search: plain
+// double operations, which look at nothing.
+struct PlainArithmetic {
+  static double Div(double a, double b) { return a / b; }
+  static double Mul(double a, double b) { return a * b; }
+  static double Add(double a, double b) { return a + b; }
+  static double Sub(double a, double b) { return a - b; }
+  static double Flat(double v) { return v; }
+};
+
 // What the lists and the editor know of a type.
 struct StageTypeInfo {
   int code;               // 1 + the position in the element dialog's list
@@ -88,6 +98,11 @@ inline auto GainDenominatorSlope(auto x, double q) {
 inline auto GainDenominatorSlopeAbove(auto y, double q) {
   const double c = 1.0 / (q * q);
   return SlopeFraction<decltype(y)>{2.0 - 2.0 * y + y * c, (1.0 - y) * (1.0 - y) + y * c};
+}
+// A numerator x^(n/2) over the denominator: n - x D'/D.
+template <class T>
+T PowerOverDenominator(double n, const SlopeFraction<T>& d) {
+  return (n * d.den - d.num) / d.den;
 }
 inline double DelayDenominatorSlope(double x, double q) {
   const double q2 = q * q;
@@ -159,12 +174,10 @@ struct SecondOrderDelay : Plain, SecondOrderDelaySlope {
 struct SecondOrderLpf : SecondOrderDelay {
   static constexpr StageTypeInfo info{3, "2nd-Ord LPF", 2, true, false};
   static auto GainSlope(const PreparedStage& s, auto x) {
-    const auto d = GainDenominatorSlope(x, s.q);
-    return -d.num / d.den;
+    return PowerOverDenominator(0.0, GainDenominatorSlope(x, s.q));
   }
   static auto GainSlopeAbove(const PreparedStage& s, auto y) {
-    const auto d = GainDenominatorSlopeAbove(y, s.q);
-    return -d.num / d.den;
+    return PowerOverDenominator(0.0, GainDenominatorSlopeAbove(y, s.q));
   }
   // H^2 / d
   static auto GainSq(auto& a, const PreparedStage& s, auto x) {
@@ -179,12 +192,10 @@ struct SecondOrderLpf : SecondOrderDelay {
 struct SecondOrderHpf : SecondOrderDelay {
   static constexpr StageTypeInfo info{4, "2nd-Ord HPF", 2, true, false};
   static auto GainSlope(const PreparedStage& s, auto x) {
-    const auto d = GainDenominatorSlope(x, s.q);
-    return (2.0 * d.den - d.num) / d.den;
+    return PowerOverDenominator(2.0, GainDenominatorSlope(x, s.q));
   }
   static auto GainSlopeAbove(const PreparedStage& s, auto y) {
-    const auto d = GainDenominatorSlopeAbove(y, s.q);
-    return (2.0 * d.den - d.num) / d.den;
+    return PowerOverDenominator(2.0, GainDenominatorSlopeAbove(y, s.q));
   }
   // H^2 x^2 / d
   static auto GainSq(auto& a, const PreparedStage& s, auto x) {
@@ -200,12 +211,10 @@ struct SecondOrderHpf : SecondOrderDelay {
 struct SecondOrderBpf : SecondOrderDelay {
   static constexpr StageTypeInfo info{5, "2nd-Ord BPF", 2, true, false};
   static auto GainSlope(const PreparedStage& s, auto x) {
-    const auto d = GainDenominatorSlope(x, s.q);
-    return (1.0 * d.den - d.num) / d.den;
+    return PowerOverDenominator(1.0, GainDenominatorSlope(x, s.q));
   }
   static auto GainSlopeAbove(const PreparedStage& s, auto y) {
-    const auto d = GainDenominatorSlopeAbove(y, s.q);
-    return (1.0 * d.den - d.num) / d.den;
+    return PowerOverDenominator(1.0, GainDenominatorSlopeAbove(y, s.q));
   }
   // H^2 x / (Q^2 d)
   static auto GainSq(auto& a, const PreparedStage& s, auto x) {

@@ -21,7 +21,8 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 
 // The grid step, as a share of the distance to the nearest resonance or of
 // that resonance's width, whichever is larger. The brute-force comparisons
-// in the tests find every extreme with a share of 1/8 and with 1/4.
+// in the tests find extremes missed with a share of 3; an eighth leaves the
+// slope nearly a parabola within a step.
 constexpr double StepShare = 0.125;
 // The width in u of a first-order stage, and the most of a second-order
 // stage's: its poles lie pi / 2 (Q <= 1/2) or 1 / (2 Q) off the real axis.
@@ -40,15 +41,6 @@ constexpr int DipBits = 24;
 double Ulp(double u) {
   return 8 * std::numeric_limits<double>::epsilon() * std::max(1.0, std::fabs(u));
 }
-
-// The arithmetic of the delay formulas here: plain, as the slopes.
-struct PlainArithmetic {
-  static double Div(double a, double b) { return a / b; }
-  static double Mul(double a, double b) { return a * b; }
-  static double Add(double a, double b) { return a + b; }
-  static double Sub(double a, double b) { return a - b; }
-  static double Flat(double v) { return v; }
-};
 
 // The slope in u = ln f of one stage's level (dB) or delay (s) at f. The
 // forms in x serve up to far beyond fo, where they would overflow. The level's
@@ -213,8 +205,7 @@ ExtremeSearch::ExtremeSearch(std::span<const PreparedStage> stages, double low, 
     reach = std::max(reach, Ulp(notch.u));
     features.push_back({notch.u, reach});
     const PreparedStage& s = stages[notch.stage];
-    if (notch.u > uLow && notch.u < uHigh)
-      points.push_back({notch.u, std::fabs(s.fo) * std::sqrt(s.z)});
+    points.push_back({notch.u, std::fabs(s.fo) * std::sqrt(s.z)});
     for (double side : {notch.u - reach, notch.u + reach})
       if (side > uLow && side < uHigh) points.push_back({side, std::exp(side)});
   }

@@ -221,26 +221,25 @@ TEST_P(BruteForce, ReportedExtremesAreTheExtremes) {
         return false;
       };
 
-      // The pass bands: no point more attenuated than reported.
-      EXPECT_TRUE(inside(report.passWorstFrequencyHz, req->passBands));
-      EXPECT_NEAR(-LevelDb(stages, n, report.passWorstFrequencyHz), report.passWorstAttenuationDb,
-                  1e-12);
-      for (const FrequencyBand& b : req->passBands) {
-        const SweepResult s =
-            BruteSweep(stages, std::max(b.low, range.low), std::min(b.high, range.high));
-        const double swept = -LevelDb(stages, n, s.lowest.f);
-        EXPECT_LE(swept, report.passWorstAttenuationDb + ExactDb) << "at " << s.lowest.f << " Hz";
-      }
-      // The stop bands: no point less attenuated than reported.
-      EXPECT_TRUE(inside(report.stopLeastFrequencyHz, req->stopBands));
-      EXPECT_NEAR(-LevelDb(stages, n, report.stopLeastFrequencyHz), report.stopLeastAttenuationDb,
-                  1e-12);
-      for (const FrequencyBand& b : req->stopBands) {
-        const SweepResult s =
-            BruteSweep(stages, std::max(b.low, range.low), std::min(b.high, range.high));
-        const double swept = -LevelDb(stages, n, s.highest.f);
-        EXPECT_GE(swept, report.stopLeastAttenuationDb - ExactDb) << "at " << s.highest.f << " Hz";
-      }
+      // Each figure is the level at its frequency, inside its bands, and no
+      // swept point lies beyond it: more attenuated in a pass band, less in a
+      // stop band.
+      const auto expectExtreme = [&](const std::vector<FrequencyBand>& bands, double attenuationDb,
+                                     double f, bool pass) {
+        EXPECT_TRUE(inside(f, bands));
+        EXPECT_NEAR(-LevelDb(stages, n, f), attenuationDb, 1e-12);
+        for (const FrequencyBand& b : bands) {
+          const SweepResult s =
+              BruteSweep(stages, std::max(b.low, range.low), std::min(b.high, range.high));
+          const double at = pass ? s.lowest.f : s.highest.f;
+          const double beyond = (pass ? 1 : -1) * (-LevelDb(stages, n, at) - attenuationDb);
+          EXPECT_LE(beyond, ExactDb) << "at " << at << " Hz";
+        }
+      };
+      expectExtreme(req->passBands, report.passWorstAttenuationDb, report.passWorstFrequencyHz,
+                    true);
+      expectExtreme(req->stopBands, report.stopLeastAttenuationDb, report.stopLeastFrequencyHz,
+                    false);
       // The nodes over the view: no point above the peak reported.
       const SweepResult view = BruteSweep(stages, viewLow, viewHigh, true);
       ASSERT_EQ(report.stagePeaks.size(), n);
