@@ -33,6 +33,11 @@ constexpr std::uintmax_t SolverIterations = 200;
 // delays a share of the best).
 constexpr double RankingWindowDb = 1e-9;
 constexpr double RankingWindowShare = 1e-12;
+// A turning point is solved until the level (dB; the delay, s) across its
+// bracket changes by no more than about this, and its frequency is known to
+// TurnShare relative.
+constexpr double TurnDb = 1e-13;
+constexpr double TurnShare = 1e-12;
 // The bits the dip of |slope| is located to, in its interval.
 constexpr int DipBits = 24;
 
@@ -88,14 +93,17 @@ using QuietPolicy = boost::math::policies::policy<
     boost::math::policies::evaluation_error<boost::math::policies::ignore_error>>;
 
 // The bracket [lo, hi] around the root of g between a < b, where g has the
-// opposite signs ga and gb, narrowed to a few units of the last place.
+// opposite signs ga and gb, narrowed to `width` or to a few units of the last
+// place, whichever is wider.
 template <class G>
-std::pair<double, double> Bracket(G g, double a, double b, double ga, double gb) {
+std::pair<double, double> Bracket(G g, double a, double b, double ga, double gb,
+                                  double width = 0.0) {
   if (!(a < b)) return {a, a};
   std::uintmax_t iterations = SolverIterations;
   const auto [lo, hi] = boost::math::tools::toms748_solve(
-      g, a, b, ga, gb, [](double x, double y) { return std::fabs(y - x) <= Ulp(x); }, iterations,
-      QuietPolicy());
+      g, a, b, ga, gb,
+      [width](double x, double y) { return std::fabs(y - x) <= std::max(width, Ulp(x)); },
+      iterations, QuietPolicy());
   if (!(lo >= a && hi <= b && lo <= hi)) return {a, b};
   return {lo, hi};
 }
@@ -294,7 +302,12 @@ std::vector<double> ExtremeSearch::TurningFrequencies(std::size_t count, Turns t
   std::vector<double> roots;
   const auto solve = [&](double ua, double ub, double sa, double sb) {
     if (sa > 0.0 ? !maxima : !minima) return;
-    const auto [lo, hi] = Bracket(slope, ua, ub, sa, sb);
+    // At a turning point the level is flat to second order: a bracket of
+    // width w around it holds the level to (curvature / 8) w^2, here a
+    // fraction of TurnDb, the curvature taken from the slopes at its ends.
+    const double curvature = std::fabs(sb - sa) / (ub - ua);
+    const double width = std::min(std::sqrt(8.0 * TurnDb / curvature), TurnShare * std::fabs(ua));
+    const auto [lo, hi] = Bracket(slope, ua, ub, sa, sb, width);
     roots.push_back(0.5 * (lo + hi));
   };
 
