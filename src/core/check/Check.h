@@ -11,7 +11,7 @@
 // How a filter measures up to what its header asks (see Requirements.h), and
 // how much headroom each node of the cascade leaves. Every figure comes from
 // the closed-form stage responses at every extreme there is (Extremes.h), so
-// frequencies are exact to about 1e-12 relative and levels to 1e-9 dB,
+// frequencies are exact to about 1e-11 relative and levels to 1e-9 dB,
 // whatever the plot's resolution. The pass-band and stop-band figures are
 // MarginsOf's (Margins.h), which the design's choice of order uses too.
 
