@@ -49,7 +49,16 @@ std::complex<double> OpAmpGain(const OpAmpModel& model, double f) {
   return model.a0 / std::complex<double>(1.0, f * model.a0 / model.gbwHz);
 }
 
-int Netlist::AddNode() { return ++nodes_; }
+int Netlist::AddNode(std::string_view name) {
+  ++nodes_;
+  names_.push_back(name.empty() ? "n" + std::to_string(nodes_) : std::string(name));
+  return nodes_;
+}
+
+std::string Netlist::NodeName(int node) const {
+  if (node <= 0 || node > nodes_) return "0";
+  return names_[std::size_t(node - 1)];
+}
 
 void Netlist::AddResistor(int a, int b, double ohms) { resistors_.push_back({a, b, ohms}); }
 

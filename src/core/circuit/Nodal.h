@@ -1,6 +1,8 @@
 #pragma once
 
 #include <complex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // A linear circuit of resistors, capacitors and op-amps driven by a 1 V AC
@@ -35,8 +37,11 @@ class Netlist {
     int out = 0;
   };
 
-  // A new node, numbered from 1 on.
-  int AddNode();
+  // A new node, numbered from 1 on, with its name in a deck ("n" and its
+  // number when none is given).
+  int AddNode(std::string_view name = {});
+  // The name of a node: "0" for ground.
+  std::string NodeName(int node) const;
   void AddResistor(int a, int b, double ohms);
   void AddCapacitor(int a, int b, double farads);
   void AddOpAmp(int plus, int minus, int out);
@@ -57,6 +62,7 @@ class Netlist {
  private:
   int nodes_ = 0;
   int input_ = 0;
+  std::vector<std::string> names_;
   std::vector<TwoTerminal> resistors_;
   std::vector<TwoTerminal> capacitors_;
   std::vector<OpAmp> opAmps_;
