@@ -1,5 +1,7 @@
 #include "core/circuit/PartSeries.h"
 
+#include "core/text/AsciiCase.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -35,15 +37,6 @@ constexpr struct {
     {PartSeries::E48, "E48"},     {PartSeries::E96, "E96"}, {PartSeries::E192, "E192"},
     {PartSeries::Exact, "exact"},
 };
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
 
 // A place in a series: the value decade[index] times 10^exponent.
 struct Place {
@@ -83,7 +76,7 @@ Place NearestPlace(std::span<const int> decade, double v) {
 
 std::optional<PartSeries> PartSeriesOfText(std::string_view text) {
   for (const auto& name : Names)
-    if (SameText(text, name.text)) return name.series;
+    if (SameTextIgnoringCase(text, name.text)) return name.series;
   return std::nullopt;
 }
 

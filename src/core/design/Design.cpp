@@ -6,6 +6,7 @@
 #include "core/document/TransferFile.h"
 #include "core/numeric/FloatError.h"
 #include "core/response/Response.h"
+#include "core/text/AsciiCase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -303,15 +304,6 @@ bool UsesStopBandLevel(Approximation approx) {
   return approx == Approximation::InverseChebyshev || approx == Approximation::Elliptic;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
-
 // A code cell rounded to the nearest whole number, halves to even; 0 for
 // NaN, infinities and values far outside the codes.
 int RoundedCode(double value) {
@@ -494,13 +486,13 @@ std::optional<DesignForm> DesignFormOfCode(double ftype) {
 
 std::optional<Approximation> ApproximationOfText(const std::string& text) {
   for (std::size_t i = 0; i < ResponseTypeNames.size(); ++i)
-    if (SameText(text, ResponseTypeNames[i])) return ApproximationOfCode(double(i + 1));
+    if (SameTextIgnoringCase(text, ResponseTypeNames[i])) return ApproximationOfCode(double(i + 1));
   return std::nullopt;
 }
 
 std::optional<DesignForm> DesignFormOfText(const std::string& text) {
   for (std::size_t i = 0; i < FilterFormNames.size(); ++i)
-    if (SameText(text, FilterFormNames[i])) return DesignFormOfCode(double(i + 1));
+    if (SameTextIgnoringCase(text, FilterFormNames[i])) return DesignFormOfCode(double(i + 1));
   return std::nullopt;
 }
 
