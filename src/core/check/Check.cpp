@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
-#include <functional>
 #include <limits>
 #include <span>
 
@@ -105,10 +103,9 @@ CheckReport CheckFilter(const Filter& filter, double freqStart, double freqEnd) 
   const SearchRange range = SearchRangeOf(requirements->passBands, requirements->stopBands);
   ValueAt slowest{NaN, NaN};
   for (const FrequencyBand& band : requirements->passBands) {
-    const double low = std::max(band.low, range.low);
-    const double high = std::min(band.high, range.high);
-    if (!(low <= high)) continue;
-    ExtremeSearch delay(all, low, high, false);
+    const FrequencyBand part = SearchedPart(band, range);
+    if (!(part.low <= part.high)) continue;
+    ExtremeSearch delay(all, part.low, part.high, false);
     const ValueAt d = delay.Highest(stages.size());
     if (Higher(d.value, slowest.value)) slowest = d;
   }
@@ -117,7 +114,7 @@ CheckReport CheckFilter(const Filter& filter, double freqStart, double freqEnd) 
 
   // Every crossing of the half-power level over the range searched.
   ExtremeSearch total(all, range.low, range.high, true);
-  report.halfPowerHz = total.Crossings(stages.size(), total.Points(stages.size()), HalfPowerDb);
+  report.halfPowerHz = total.Crossings(stages.size(), HalfPowerDb);
   return report;
 }
 

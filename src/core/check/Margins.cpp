@@ -14,10 +14,9 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 // searched; NaN when nothing of it is left.
 ValueAt LevelOver(std::span<const PreparedStage> stages, const FrequencyBand& band,
                   const SearchRange& range, bool highest) {
-  const double low = std::max(band.low, range.low);
-  const double high = std::min(band.high, range.high);
-  if (!(low <= high)) return {NaN, NaN};
-  ExtremeSearch search(stages, low, high, true);
+  const FrequencyBand part = SearchedPart(band, range);
+  if (!(part.low <= part.high)) return {NaN, NaN};
+  ExtremeSearch search(stages, part.low, part.high, true);
   return highest ? search.Highest(stages.size()) : search.Lowest(stages.size());
 }
 
@@ -42,6 +41,10 @@ SearchRange SearchRangeOf(const std::vector<FrequencyBand>& pass,
         }
   if (!(highest > 0.0)) return {NaN, NaN};
   return {lowest / SearchReach, highest * SearchReach};
+}
+
+FrequencyBand SearchedPart(const FrequencyBand& band, const SearchRange& range) {
+  return {std::max(band.low, range.low), std::min(band.high, range.high)};
 }
 
 BandMargins MarginsOf(std::span<const PreparedStage> stages, const std::vector<FrequencyBand>& pass,

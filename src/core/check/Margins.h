@@ -44,6 +44,9 @@ struct SearchRange {
 };
 SearchRange SearchRangeOf(const std::vector<FrequencyBand>& pass,
                           const std::vector<FrequencyBand>& stop);
+// The part of a band within the range searched; low > high (or NaN) when
+// nothing of it is.
+FrequencyBand SearchedPart(const FrequencyBand& band, const SearchRange& range);
 
 struct BandMargins {
   // The largest attenuation (minus the total level) over the pass bands.

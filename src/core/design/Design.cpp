@@ -142,12 +142,7 @@ std::vector<Stage> Transform(const Prototype& prototype, const DesignRequest& re
 // fo, GainSqAbove beyond it, which reaches the limit at f = +infinity.
 double StageGainSq(const Stage& stage, double f) {
   PlainArithmetic a;
-  const PreparedStage s = PrepareStageWith(a, stage, CodeOf(stage));
-  const double x = stagetypes::Ratio(a, f, s.fo);
-  return WithStageType(s.code, [&](auto type) {
-    using Type = decltype(type);
-    return x <= 1.0 ? Type::GainSq(a, s, x) : Type::GainSqAbove(a, s, 1.0 / x);
-  });
+  return GainSqWith(a, PrepareStageWith(a, stage, CodeOf(stage)), f);
 }
 
 // The frequency at which a form's gain is the prototype's gain at DC.
@@ -179,12 +174,7 @@ struct LongArithmetic {
 
 long double LongStageGainSq(const Stage& stage, long double f) {
   LongArithmetic a;
-  const PreparedStage s = PrepareStageWith(a, stage, CodeOf(stage));
-  const long double x = stagetypes::Ratio(a, f, s.fo);
-  return WithStageType(s.code, [&](auto type) -> long double {
-    using Type = decltype(type);
-    return x <= 1.0L ? Type::GainSq(a, s, x) : Type::GainSqAbove(a, s, 1.0L / x);
-  });
+  return GainSqWith(a, PrepareStageWith(a, stage, CodeOf(stage)), f);
 }
 
 // AttenuationDb in long double, summed in decibels as there.

@@ -99,11 +99,23 @@ inline auto GainDenominatorSlopeAbove(auto y, double q) {
   const double c = 1.0 / (q * q);
   return SlopeFraction<decltype(y)>{2.0 - 2.0 * y + y * c, (1.0 - y) * (1.0 - y) + y * c};
 }
-// A numerator x^(n/2) over the denominator: n - x D'/D.
-template <class T>
-T PowerOverDenominator(double n, const SlopeFraction<T>& d) {
-  return (n * d.den - d.num) / d.den;
-}
+// The gain slope of a numerator x^Power over the second-order denominator
+// (LPF 0, BPF 1, HPF 2): Power - x D'/D.
+template <int Power>
+struct PowerOverDenominator {
+  static auto GainSlope(const PreparedStage& s, auto x) {
+    return Over(GainDenominatorSlope(x, s.q));
+  }
+  static auto GainSlopeAbove(const PreparedStage& s, auto y) {
+    return Over(GainDenominatorSlopeAbove(y, s.q));
+  }
+
+ private:
+  template <class T>
+  static T Over(const SlopeFraction<T>& d) {
+    return (double(Power) * d.den - d.num) / d.den;
+  }
+};
 inline double DelayDenominatorSlope(double x, double q) {
   const double q2 = q * q;
   return x * (1.0 - 2.0 * q2 * (1.0 - x)) / (x + q2 * (1.0 - x) * (1.0 - x));
@@ -171,14 +183,8 @@ struct SecondOrderDelay : Plain, SecondOrderDelaySlope {
   }
 };
 
-struct SecondOrderLpf : SecondOrderDelay {
+struct SecondOrderLpf : SecondOrderDelay, PowerOverDenominator<0> {
   static constexpr StageTypeInfo info{3, "2nd-Ord LPF", 2, true, false};
-  static auto GainSlope(const PreparedStage& s, auto x) {
-    return PowerOverDenominator(0.0, GainDenominatorSlope(x, s.q));
-  }
-  static auto GainSlopeAbove(const PreparedStage& s, auto y) {
-    return PowerOverDenominator(0.0, GainDenominatorSlopeAbove(y, s.q));
-  }
   // H^2 / d
   static auto GainSq(auto& a, const PreparedStage& s, auto x) {
     return a.Div(s.g, GainDenominator(a, x, s.q));
@@ -189,14 +195,8 @@ struct SecondOrderLpf : SecondOrderDelay {
   }
 };
 
-struct SecondOrderHpf : SecondOrderDelay {
+struct SecondOrderHpf : SecondOrderDelay, PowerOverDenominator<2> {
   static constexpr StageTypeInfo info{4, "2nd-Ord HPF", 2, true, false};
-  static auto GainSlope(const PreparedStage& s, auto x) {
-    return PowerOverDenominator(2.0, GainDenominatorSlope(x, s.q));
-  }
-  static auto GainSlopeAbove(const PreparedStage& s, auto y) {
-    return PowerOverDenominator(2.0, GainDenominatorSlopeAbove(y, s.q));
-  }
   // H^2 x^2 / d
   static auto GainSq(auto& a, const PreparedStage& s, auto x) {
     const auto d = GainDenominator(a, x, s.q);
@@ -208,14 +208,8 @@ struct SecondOrderHpf : SecondOrderDelay {
 };
 
 // The peak at fo is exactly H.
-struct SecondOrderBpf : SecondOrderDelay {
+struct SecondOrderBpf : SecondOrderDelay, PowerOverDenominator<1> {
   static constexpr StageTypeInfo info{5, "2nd-Ord BPF", 2, true, false};
-  static auto GainSlope(const PreparedStage& s, auto x) {
-    return PowerOverDenominator(1.0, GainDenominatorSlope(x, s.q));
-  }
-  static auto GainSlopeAbove(const PreparedStage& s, auto y) {
-    return PowerOverDenominator(1.0, GainDenominatorSlopeAbove(y, s.q));
-  }
   // H^2 x / (Q^2 d)
   static auto GainSq(auto& a, const PreparedStage& s, auto x) {
     const auto d = GainDenominator(a, x, s.q);
@@ -356,6 +350,18 @@ PreparedStage PrepareStageWith(auto& a, const Stage& stage, int code) {
   s.g = a.Mul(stage.h, stage.h);
   WithStageType(code, [&](auto type) { decltype(type)::Prepare(a, s, stage); });
   return s;
+}
+
+// The squared amplitude of a prepared stage at f Hz in arithmetic a (f a
+// double or a long double, as a's operations give): GainSq up to fo,
+// GainSqAbove beyond it, which reaches the limit at f = +infinity.
+inline auto GainSqWith(auto& a, const PreparedStage& s, auto f) {
+  const auto x = stagetypes::Ratio(a, f, s.fo);
+  using Value = std::remove_cv_t<decltype(x)>;
+  return WithStageType(s.code, [&](auto type) -> Value {
+    using Type = decltype(type);
+    return x <= Value(1) ? Type::GainSq(a, s, x) : Type::GainSqAbove(a, s, Value(1) / x);
+  });
 }
 
 // The description of a listed code; null for any other.

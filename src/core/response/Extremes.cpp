@@ -362,10 +362,9 @@ std::vector<double> ExtremeSearch::TurningFrequencies(std::size_t count, Turns t
   return frequencies;
 }
 
-TurningPoints ExtremeSearch::Points(std::size_t count, Turns turns) {
-  count = std::min(count, stages_.size());
+ExtremeSearch::TurningPoints ExtremeSearch::Points(std::size_t count) {
   TurningPoints points;
-  for (double f : TurningFrequencies(count, turns)) points.push_back({f, ValueOf(count, f)});
+  for (double f : TurningFrequencies(count, Turns::Both)) points.push_back({f, ValueOf(count, f)});
   return points;
 }
 
@@ -373,15 +372,7 @@ double ExtremeSearch::QuickValueOf(std::size_t count, double f) const {
   if (!amplitude_) return ValueOf(count, f);
   PlainArithmetic a;
   double product = 1.0;
-  for (std::size_t k = 0; k < count; ++k) {
-    const PreparedStage& s = stages_[k];
-    const double r = f * perFo_[k];
-    const double x = r * r;
-    product *= WithStageType(s.code, [&](auto type) {
-      using Type = decltype(type);
-      return x <= 1.0 ? Type::GainSq(a, s, x) : Type::GainSqAbove(a, s, 1.0 / x);
-    });
-  }
+  for (std::size_t k = 0; k < count; ++k) product *= GainSqWith(a, stages_[k], f);
   if (!(product >= std::numeric_limits<double>::min() &&
         product <= std::numeric_limits<double>::max()))
     return ValueOf(count, f);
@@ -413,9 +404,9 @@ ValueAt ExtremeSearch::Best(std::size_t count, bool highest) {
   return best;
 }
 
-std::vector<double> ExtremeSearch::Crossings(std::size_t count, const TurningPoints& points,
-                                             double level) const {
+std::vector<double> ExtremeSearch::Crossings(std::size_t count, double level) {
   count = std::min(count, stages_.size());
+  const TurningPoints points = Points(count);
   std::vector<double> found;
   for (std::size_t j = 0; j < points.size(); ++j) {
     const double d = points[j].value - level;

@@ -18,7 +18,7 @@
 // nearly a parabola, so a root shows either as a change of sign between two
 // grid points or, for two roots close together, as a dip of |slope| towards 0
 // at a grid point, where the slope's own extreme is sought. Each root is then
-// solved to the last bits of u. Near a notch the notch's own slope,
+// solved until the total across its bracket is held to 1e-13. Near a notch the notch's own slope,
 // 1 / |u - un| and more, outweighs every other stage's, so no extreme lies
 // within the short distance of it that the grid leaves out.
 
@@ -27,16 +27,6 @@ struct ValueAt {
   double frequencyHz = 0.0;
   double value = 0.0;
 };
-
-// The total over a range as points rising in frequency: the two ends, every
-// notch and the turning points in between. With all the turning points it is
-// a chain: between neighbours the total rises or falls steadily, so its
-// extremes over the range are among the points.
-using TurningPoints = std::vector<ValueAt>;
-
-// Which turning points to find: the maxima serve a highest value, the
-// minima a lowest, both the crossings of a level.
-enum class Turns { Both, Maxima, Minima };
 
 // The search over [low, high] Hz (0 < low <= high, finite) for a run of
 // stages: the grid is built once, for every stage given; the turning points
@@ -47,21 +37,24 @@ class ExtremeSearch {
  public:
   ExtremeSearch(std::span<const PreparedStage> stages, double low, double high, bool amplitude);
 
-  // The turning points of the total of the first `count` stages.
-  TurningPoints Points(std::size_t count, Turns turns = Turns::Both);
-  // The highest and the lowest of that total over the range, with where
-  // they are (NaN without a grid): the highest or lowest of its points, found
-  // without working out every one exactly.
+  // The highest and the lowest of the total of the first `count` stages
+  // over the range, with where they are (NaN without a grid).
   ValueAt Highest(std::size_t count) { return Best(count, true); }
   ValueAt Lowest(std::size_t count) { return Best(count, false); }
   // The frequencies, rising, where that total crosses `level` (or touches
-  // it), from all its turning points.
-  std::vector<double> Crossings(std::size_t count, const TurningPoints& points, double level) const;
-
-  // The number of grid points, for the benchmarks and tests.
-  std::size_t GridSize() const { return u_.size(); }
+  // it).
+  std::vector<double> Crossings(std::size_t count, double level);
 
  private:
+  // The total over the range as points rising in frequency: the two ends,
+  // every notch and the turning points in between. With all the turning
+  // points it is a chain: between neighbours the total rises or falls
+  // steadily, so its extremes and crossings are found from the points.
+  using TurningPoints = std::vector<ValueAt>;
+  // Which turning points to find: the maxima serve a highest value, the
+  // minima a lowest, both the crossings of a level.
+  enum class Turns { Both, Maxima, Minima };
+
   struct Notch {
     double u = 0.0;
     std::size_t stage = 0;
@@ -76,6 +69,7 @@ class ExtremeSearch {
   };
   static double NotchReach(const std::vector<StagePlace>& places, const Notch& notch);
   double SlopeAt(std::size_t count, double u) const;
+  TurningPoints Points(std::size_t count);
   std::vector<double> TurningFrequencies(std::size_t count, Turns turns);
   ValueAt Best(std::size_t count, bool highest);
   // The total in one product of squared gains and one logarithm: the value

@@ -216,8 +216,10 @@ TEST_P(BruteForce, ReportedExtremesAreTheExtremes) {
       EXPECT_EQ(quick.met, report.met);
 
       const auto inside = [&](double f, const std::vector<FrequencyBand>& bands) {
-        for (const FrequencyBand& b : bands)
-          if (f >= std::max(b.low, range.low) && f <= std::min(b.high, range.high)) return true;
+        for (const FrequencyBand& b : bands) {
+          const FrequencyBand part = SearchedPart(b, range);
+          if (f >= part.low && f <= part.high) return true;
+        }
         return false;
       };
 
@@ -229,8 +231,8 @@ TEST_P(BruteForce, ReportedExtremesAreTheExtremes) {
         EXPECT_TRUE(inside(f, bands));
         EXPECT_NEAR(-LevelDb(stages, n, f), attenuationDb, 1e-12);
         for (const FrequencyBand& b : bands) {
-          const SweepResult s =
-              BruteSweep(stages, std::max(b.low, range.low), std::min(b.high, range.high));
+          const FrequencyBand part = SearchedPart(b, range);
+          const SweepResult s = BruteSweep(stages, part.low, part.high);
           const double at = pass ? s.lowest.f : s.highest.f;
           const double beyond = (pass ? 1 : -1) * (-LevelDb(stages, n, at) - attenuationDb);
           EXPECT_LE(beyond, ExactDb) << "at " << at << " Hz";
