@@ -17,7 +17,7 @@ std::string SpiceNumber(double x) {
 }
 
 std::string SpiceDeck(const Netlist& net, const OpAmpModel& model, std::string_view title,
-                      double fmin, double fmax, int pointsPerDecade) {
+                      double fmin, double fmax, int pointsPerDecade, int output) {
   std::string deck(title);
   deck += '\n';
   const auto line = [&deck](const std::string& text) {
@@ -25,6 +25,7 @@ std::string SpiceDeck(const Netlist& net, const OpAmpModel& model, std::string_v
     deck += '\n';
   };
   line("VIN " + net.NodeName(net.Input()) + " 0 DC 0 AC 1");
+  if (output > 0) line("VOUT " + net.NodeName(output) + " out DC 0");
   int k = 0;
   for (const Netlist::TwoTerminal& r : net.Resistors())
     line("R" + std::to_string(++k) + ' ' + net.NodeName(r.a) + ' ' + net.NodeName(r.b) + ' ' +

@@ -13,8 +13,10 @@
 // gain A0 with the pole at GBW / A0), one `.ac dec <pointsPerDecade> FMIN
 // FMAX` line and `.end`. Numbers are written in exponent form ("4.7e-09"),
 // never with SPICE's letter suffixes, in which M is milli. Lines end in LF.
+// A node given as `output` (not ground) is also named `out`, through the
+// 0 V source `VOUT <node> out DC 0`.
 std::string SpiceDeck(const Netlist& net, const OpAmpModel& model, std::string_view title,
-                      double fmin, double fmax, int pointsPerDecade);
+                      double fmin, double fmax, int pointsPerDecade, int output = 0);
 
 // A number as the deck writes it: the shortest exponent form that reads
 // back as the same double.

@@ -2,7 +2,14 @@
 // response at every frequency of the analysis is the nodal analysis's.
 
 #include "core/circuit/Nodal.h"
+#include "core/circuit/Realise.h"
 #include "core/circuit/SpiceDeck.h"
+#include "core/design/Design.h"
+#include "core/design/DesignedFilter.h"
+#include "core/document/TransferFile.h"
+#include "core/response/Response.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QProcess>
@@ -13,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <complex>
 #include <sstream>
 #include <string>
@@ -163,6 +171,108 @@ TEST(SpiceDeck, NgspiceGivesTheNodalResponse) {
       EXPECT_LE(std::abs(trace.v[i] - v[std::size_t(out)]), 1e-7 * std::abs(v[std::size_t(out)]))
           << "at " << trace.f[i] << " Hz: " << trace.v[i] << " vs " << v[std::size_t(out)];
     }
+  }
+}
+
+
+// Every example and a design of every approximation and form, realised:
+// what ngspice makes of the written deck against what Kesto says of it.
+std::vector<std::pair<std::string, Filter>> Filters() {
+  std::vector<std::pair<std::string, Filter>> filters;
+  const QDir examples(KESTO_EXAMPLES_DIR);
+  for (const QString& name : examples.entryList({"*.csv"}, QDir::Files, QDir::Name))
+    filters.emplace_back(name.toStdString(), ReadTransferFile(examples.filePath(name)).filter);
+  using design::Approximation;
+  using design::DesignForm;
+  for (const Approximation approx :
+       {Approximation::Butterworth, Approximation::Chebyshev, Approximation::InverseChebyshev,
+        Approximation::Elliptic, Approximation::Bessel}) {
+    for (const DesignForm form :
+         {DesignForm::LowPass, DesignForm::HighPass, DesignForm::BandPass, DesignForm::BandStop}) {
+      const bool band = form == DesignForm::BandPass || form == DesignForm::BandStop;
+      const DesignHeader header{1 + int(approx), 1 + int(form), 1000.0, band ? 300.0 : 0.0,
+                                approx == Approximation::Bessel ? 3.0103 : 0.5, 40.0, 2.0};
+      const design::DesignResult result = design::Design(RequestOf(header, approx, form, 4));
+      EXPECT_TRUE(result.ok()) << result.message;
+      filters.emplace_back("design " + std::to_string(int(approx)) + "/" + std::to_string(int(form)),
+                           DesignedFilter(header, result));
+    }
+  }
+  return filters;
+}
+
+std::vector<StageCircuit> RealiseAll(const Filter& filter, const CircuitSettings& settings) {
+  std::vector<StageCircuit> circuits;
+  for (const Stage& stage : filter.stages) {
+    const StageRealisation made = RealiseStage(stage, nullptr, settings);
+    EXPECT_TRUE(made.ok()) << made.error;
+    circuits.push_back(made.circuit);
+  }
+  return circuits;
+}
+
+double LevelDb(const std::vector<Stage>& stages, double f) {
+  double db = 0.0;
+  for (const PreparedStage& s : PrepareStages(stages)) db += 10.0 * std::log10(StageGainSq(s, f));
+  return db;
+}
+
+// Compares ngspice's level at `out` with `want` wherever that is above
+// -100 dB; returns the largest difference.
+double LargestDifferenceDb(const AcTrace& trace, const std::function<double(double)>& want) {
+  double largest = 0.0;
+  for (std::size_t i = 0; i < trace.f.size(); ++i) {
+    const double w = want(trace.f[i]);
+    if (!(w > -100.0)) continue;
+    largest = std::max(largest, std::abs(20.0 * std::log10(std::abs(trace.v[i])) - w));
+  }
+  return largest;
+}
+
+TEST(SpiceDeck, NgspiceReproducesTheRealisedFilters) {
+  const OpAmpModel real{false, 1e5, 10e6};
+  for (const auto& [name, filter] : Filters()) {
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(filter.stages.empty());
+    const double fmin = filter.stages[0].fo / 100.0;
+    const double fmax = filter.stages[0].fo * 100.0;
+    // Exact values and ideal op-amps: the ideal response.
+    const std::vector<StageCircuit> exact =
+        RealiseAll(filter, {10e3, PartSeries::Exact, PartSeries::Exact});
+    const CascadeNet exactNet = BuildCascade(exact);
+    const AcTrace ideal = RunNgspice(SpiceDeck(exactNet.net, {}, name, fmin, fmax, 20,
+                                               exactNet.stageOutputs.back()));
+    ASSERT_FALSE(ideal.f.empty());
+    EXPECT_LT(LargestDifferenceDb(ideal, [&](double f) { return LevelDb(filter.stages, f); }), 0.01);
+    // Rounded values: the as-built stages, and with the single-pole op-amp
+    // the circuits' own response.
+    const std::vector<StageCircuit> rounded = RealiseAll(filter, {});
+    const CascadeNet net = BuildCascade(rounded);
+    const AcTrace built =
+        RunNgspice(SpiceDeck(net.net, {}, name, fmin, fmax, 20, net.stageOutputs.back()));
+    // The as-built stages carry an all-pass's poles and gain; the small
+    // ripple of its rounded zeros (its mismatch) is the circuit's alone.
+    bool mismatched = false;
+    for (const StageCircuit& c : rounded) mismatched |= c.built.mismatch > 0.0;
+    EXPECT_LT(LargestDifferenceDb(built,
+                                  [&](double f) {
+                                    if (!mismatched) return LevelDb(BuiltStages(rounded), f);
+                                    std::complex<double> h = 1.0;
+                                    for (const StageCircuit& c : rounded)
+                                      h *= StageResponse(c, f, {});
+                                    return 20.0 * std::log10(std::abs(h));
+                                  }),
+              0.01);
+    const AcTrace withOpAmps =
+        RunNgspice(SpiceDeck(net.net, real, name, fmin, fmax, 20, net.stageOutputs.back()));
+    EXPECT_LT(LargestDifferenceDb(withOpAmps,
+                                  [&](double f) {
+                                    std::complex<double> h = 1.0;
+                                    for (const StageCircuit& c : rounded)
+                                      h *= StageResponse(c, f, real);
+                                    return 20.0 * std::log10(std::abs(h));
+                                  }),
+              0.01);
   }
 }
 
