@@ -21,11 +21,11 @@ Filter ThirtyStages(int which = 0) {
                                                            design::DesignForm::BandPass, 30)));
   }
   const DesignHeader header{which == 1 ? 1 : 2, 1, 1000.0, 0.0, which == 1 ? 3.5 : 0.5, 100.0, 1.5};
-  return DesignedFilter(
-      header, design::Design(RequestOf(header,
-                                       which == 1 ? design::Approximation::Butterworth
-                                                  : design::Approximation::Chebyshev,
-                                       design::DesignForm::LowPass, 60)));
+  return DesignedFilter(header,
+                        design::Design(RequestOf(header,
+                                                 which == 1 ? design::Approximation::Butterworth
+                                                            : design::Approximation::Chebyshev,
+                                                 design::DesignForm::LowPass, 60)));
 }
 
 std::vector<StageCircuit> Realised(const Filter& filter) {

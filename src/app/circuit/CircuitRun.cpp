@@ -55,11 +55,11 @@ struct CircuitOptions {
 };
 
 bool TakesValue(const QString& name) {
-  static const QStringList names = {
-      "--r-series", "--c-series",    "--impedance",    "--topology", "--opamp",
-      "--gbw",      "--a0",          "--tolerance",    "--monte-carlo", "--seed",
-      "--distribution", "--netlist", "--bom",          "--schematic", "--as-built",
-      "--csv",      "--at"};
+  static const QStringList names = {"--r-series",    "--c-series",  "--impedance",    "--topology",
+                                    "--opamp",       "--gbw",       "--a0",           "--tolerance",
+                                    "--monte-carlo", "--seed",      "--distribution", "--netlist",
+                                    "--bom",         "--schematic", "--as-built",     "--csv",
+                                    "--at"};
   return names.contains(name);
 }
 
@@ -80,8 +80,9 @@ std::optional<double> Number(const QString& name, const QString& value, QString&
 
 // "R=1%,C=5%": either or both, in percent, the "%" optional.
 QString TakeTolerances(Tolerances& t, const QString& value) {
-  const QString usage = QStringLiteral("--tolerance: R=1%,C=5% のように 0 以上 50% 以下で指定して"
-                                       "ください: ") +
+  const QString usage = QStringLiteral(
+                            "--tolerance: R=1%,C=5% のように 0 以上 50% 以下で指定して"
+                            "ください: ") +
                         Quoted(value);
   const QStringList items = value.split(u',');
   for (const QString& item : items) {
@@ -106,9 +107,12 @@ QString TakeValue(CircuitOptions& o, const QString& name, const QString& value) 
   QString error;
   const auto series = [&](PartSeries& into) {
     const std::optional<PartSeries> s = PartSeriesOfText(value.toStdString());
-    if (!s) return name + QStringLiteral(": E6, E12, E24, E48, E96, E192, exact のどれかを指定して"
-                                         "ください: ") +
-                  Quoted(value);
+    if (!s)
+      return name +
+             QStringLiteral(
+                 ": E6, E12, E24, E48, E96, E192, exact のどれかを指定して"
+                 "ください: ") +
+             Quoted(value);
     into = *s;
     return QString();
   };
@@ -119,16 +123,20 @@ QString TakeValue(CircuitOptions& o, const QString& name, const QString& value) 
     bool ok = false;
     const int k = equals > 0 ? value.left(equals).toInt(&ok) : 0;
     if (!ok || k < 1 || k > MaxStages)
-      return name + QStringLiteral(": 段の番号 (1 から 30) と回路の名前を K=名前 の形で指定して"
-                                   "ください: ") +
+      return name +
+             QStringLiteral(
+                 ": 段の番号 (1 から 30) と回路の名前を K=名前 の形で指定して"
+                 "ください: ") +
              Quoted(value);
     o.topologies[k] = value.mid(equals + 1);
     return {};
   }
   if (name == u"--opamp") {
     if (value.compare(u"ideal", Qt::CaseInsensitive) != 0)
-      return name + QStringLiteral(": ideal を指定してください (実際のオペアンプは --gbw と --a0 で"
-                                   "指定します): ") +
+      return name +
+             QStringLiteral(
+                 ": ideal を指定してください (実際のオペアンプは --gbw と --a0 で"
+                 "指定します): ") +
              Quoted(value);
     o.opAmpIdealNamed = true;
     return {};
@@ -155,7 +163,8 @@ QString TakeValue(CircuitOptions& o, const QString& name, const QString& value) 
     if (!error.isEmpty()) return error;
     for (const double f : frequencies)
       if (!(f > 0.0 && std::isfinite(f)))
-        return name + QStringLiteral(": 周波数は 0 より大きい数で指定してください: ") + Quoted(value);
+        return name + QStringLiteral(": 周波数は 0 より大きい数で指定してください: ") +
+               Quoted(value);
     o.at += frequencies;
     return {};
   }
@@ -178,11 +187,13 @@ QString TakeValue(CircuitOptions& o, const QString& name, const QString& value) 
       return name + QStringLiteral(": 100 から 1M (Ω) の間で指定してください: ") + Quoted(value);
     o.circuit.impedance = *x;
   } else if (name == u"--gbw") {
-    if (!(*x > 0.0)) return name + QStringLiteral(": 0 より大きい周波数を指定してください: ") + Quoted(value);
+    if (!(*x > 0.0))
+      return name + QStringLiteral(": 0 より大きい周波数を指定してください: ") + Quoted(value);
     o.opAmp.ideal = false;
     o.opAmp.gbwHz = *x;
   } else if (name == u"--a0") {
-    if (!(*x >= 1.0)) return name + QStringLiteral(": 1 以上の利得を指定してください: ") + Quoted(value);
+    if (!(*x >= 1.0))
+      return name + QStringLiteral(": 1 以上の利得を指定してください: ") + Quoted(value);
     o.a0 = *x;
   } else if (name == u"--monte-carlo") {
     if (!(*x >= 1.0 && *x <= MaxTrials && *x == std::floor(*x)))
@@ -214,21 +225,20 @@ ParsedCircuitOptions ParseCircuitOptions(const QStringList& arguments) {
   const auto fail = [&error](const QString& text) {
     if (error.isEmpty()) error = text;
   };
-  const OptionSet set{IsFlag, TakesValue,
-                      [&o](const QString& name) {
-                        if (name == u"--spice")
-                          o.spice = true;
-                        else if (name == u"--report")
-                          o.report = true;
-                        else if (name == u"--version")
-                          o.version = true;
-                        else
-                          o.help = true;
-                      },
-                      [&o](const QString& name, const QString& value) {
-                        return TakeValue(o, name, value);
-                      },
-                      QStringLiteral("不明なオプションです: ")};
+  const OptionSet set{
+      IsFlag, TakesValue,
+      [&o](const QString& name) {
+        if (name == u"--spice")
+          o.spice = true;
+        else if (name == u"--report")
+          o.report = true;
+        else if (name == u"--version")
+          o.version = true;
+        else
+          o.help = true;
+      },
+      [&o](const QString& name, const QString& value) { return TakeValue(o, name, value); },
+      QStringLiteral("不明なオプションです: ")};
   bool optionsEnded = false;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
@@ -251,20 +261,22 @@ ParsedCircuitOptions ParseCircuitOptions(const QStringList& arguments) {
     fail(QStringLiteral("--opamp ideal と --gbw は一緒に指定できません"));
   if (o.a0 && o.opAmp.ideal) fail(QStringLiteral("--a0 は --gbw と一緒に指定してください"));
   if (o.a0) o.opAmp.a0 = *o.a0;
-  const std::pair<const char*, const QString*> outputs[] = {
-      {"--netlist", &o.netlist}, {"--bom", &o.bom},  {"--schematic", &o.schematic},
-      {"--as-built", &o.asBuilt}, {"--csv", &o.csv}};
+  const std::pair<const char*, const QString*> outputs[] = {{"--netlist", &o.netlist},
+                                                            {"--bom", &o.bom},
+                                                            {"--schematic", &o.schematic},
+                                                            {"--as-built", &o.asBuilt},
+                                                            {"--csv", &o.csv}};
   for (std::size_t i = 0; i < std::size(outputs); ++i) {
     const QString& path = *outputs[i].second;
     if (!IsFilePath(path)) continue;
     if (!o.file.isEmpty() && SameFile(path, o.file))
-      fail(QString::fromLatin1(outputs[i].first) + QStringLiteral(": 入力ファイルには書き込みません: ") +
-           path);
+      fail(QString::fromLatin1(outputs[i].first) +
+           QStringLiteral(": 入力ファイルには書き込みません: ") + path);
     for (std::size_t j = 0; j < i; ++j)
       if (IsFilePath(*outputs[j].second) && SameFile(path, *outputs[j].second))
         fail(QString::fromLatin1(outputs[j].first) + QStringLiteral(" と ") +
-             QString::fromLatin1(outputs[i].first) + QStringLiteral(" に同じファイルは指定できません: ") +
-             path);
+             QString::fromLatin1(outputs[i].first) +
+             QStringLiteral(" に同じファイルは指定できません: ") + path);
   }
   return result;
 }
@@ -335,7 +347,9 @@ int RunKestoCircuit(const QStringList& arguments, QIODevice& out, QIODevice& err
   // shows.
   const QString& path = o.file;
   Workspace workspace;
-  workspace.graphMessage = [&](const QString& text) { Message(err, path + QStringLiteral(": ") + text); };
+  workspace.graphMessage = [&](const QString& text) {
+    Message(err, path + QStringLiteral(": ") + text);
+  };
   const LoadResult loaded = workspace.Load(path);
   if (loaded.outcome == LoadOutcome::NoPath || loaded.outcome == LoadOutcome::Unreadable) {
     Message(err, path + QStringLiteral(": ") + FileNotFoundMessage);
@@ -352,7 +366,9 @@ int RunKestoCircuit(const QStringList& arguments, QIODevice& out, QIODevice& err
   }
   for (const auto& [k, name] : o.topologies) {
     if (k > filter.StageCount()) {
-      Message(err, QStringLiteral("--topology: 段 %1 はありません (段数 %2)").arg(k).arg(filter.StageCount()));
+      Message(err, QStringLiteral("--topology: 段 %1 はありません (段数 %2)")
+                       .arg(k)
+                       .arg(filter.StageCount()));
       return CircuitExitUsage;
     }
   }
@@ -377,7 +393,8 @@ int RunKestoCircuit(const QStringList& arguments, QIODevice& out, QIODevice& err
         const StageTypeInfo* info = FindStageType(code);
         Message(err, QStringLiteral("--topology: 段 %1 (%2) に %3 は使えません。使えるのは %4 です")
                          .arg(k)
-                         .arg(info != nullptr ? FromStd(std::string(info->text)) : QStringLiteral("形式なし"))
+                         .arg(info != nullptr ? FromStd(std::string(info->text))
+                                              : QStringLiteral("形式なし"))
                          .arg(Quoted(named->second))
                          .arg(FromStd(TopologyNames(code))));
         refused = true;
@@ -433,9 +450,9 @@ int RunKestoCircuit(const QStringList& arguments, QIODevice& out, QIODevice& err
   std::vector<std::pair<QString, QByteArray>> files;
   const std::string title = "Kesto: " + QFileInfo(path).fileName().toStdString();
   if (!o.netlist.isEmpty())
-    files.emplace_back(o.netlist, QByteArray::fromStdString(SpiceDeck(
-                                      cascade.net, o.opAmp, title, fmin, fmax, 100,
-                                      cascade.stageOutputs.back())));
+    files.emplace_back(
+        o.netlist, QByteArray::fromStdString(SpiceDeck(cascade.net, o.opAmp, title, fmin, fmax, 100,
+                                                       cascade.stageOutputs.back())));
   if (!o.bom.isEmpty())
     files.emplace_back(o.bom, QByteArray::fromStdString(
                                   BillOfMaterials(circuits, cascade, o.circuit, o.tolerances)));
@@ -499,8 +516,10 @@ int RunKestoCircuit(const QStringList& arguments, QIODevice& out, QIODevice& err
       if (info->usesFn) line(stage + "fn_error_percent", Num(ErrorPercent(b.fn, i.fn)));
       // An all-pass whose rounded zeros are not the mirror of its poles: the
       // as-built file keeps its poles and gain, the circuit ripples a little.
-      if (c.built.mismatch > 0.0) line(stage + "zero_mismatch_percent", Num(c.built.mismatch * 100.0));
-      line(stage + "gbw_required_hz", Num(GbwRequired(c, fmin, fmax, o.opAmp.ideal ? OpAmpModel{}.a0 : o.opAmp.a0)));
+      if (c.built.mismatch > 0.0)
+        line(stage + "zero_mismatch_percent", Num(c.built.mismatch * 100.0));
+      line(stage + "gbw_required_hz",
+           Num(GbwRequired(c, fmin, fmax, o.opAmp.ideal ? OpAmpModel{}.a0 : o.opAmp.a0)));
       line(stage + "gbw_rule_hz", Num(GbwRuleOfThumb(i)));
     }
     bool met = false;
@@ -512,8 +531,9 @@ int RunKestoCircuit(const QStringList& arguments, QIODevice& out, QIODevice& err
       }
       met = check.met;
       if (!check.stated)
-        Message(err, path + QStringLiteral(": ヘッダに仕様（形式・周波数・Ap・As・Ws）が揃っていない"
-                                           "ため、満たすかどうかは判定できません"));
+        Message(err,
+                path + QStringLiteral(": ヘッダに仕様（形式・周波数・Ap・As・Ws）が揃っていない"
+                                      "ため、満たすかどうかは判定できません"));
     } catch (const std::exception& error) {
       Message(err, path + QStringLiteral(": ") + ErrorReportText(QString::fromUtf8(error.what())));
     }
@@ -525,7 +545,8 @@ int RunKestoCircuit(const QStringList& arguments, QIODevice& out, QIODevice& err
         for (std::size_t n = 0; n < monteCarlo->costs.size() && n < 5; ++n) {
           const PartCost& p = monteCarlo->costs[n];
           if (!costs.empty()) costs += ' ';
-          costs += cascade.references[std::size_t(p.stage)][std::size_t(p.slot)] + '=' + Num(p.yield);
+          costs +=
+              cascade.references[std::size_t(p.stage)][std::size_t(p.slot)] + '=' + Num(p.yield);
         }
         if (!costs.empty()) line("yield_costliest_parts", costs);
       }

@@ -9,10 +9,10 @@ class QIODevice;
 // occur the largest is returned.
 enum CircuitExitCode : int {
   CircuitExitOk = 0,
-  CircuitExitInput = 1,    // file missing or unreadable, no stages, a stage no circuit realises
-  CircuitExitUsage = 2,    // unknown option, unusable value, output over the input file
-  CircuitExitWrite = 4,    // an output file could not be written
-  CircuitExitNotMet = 5,   // --report: the as-built filter misses the header's requirements
+  CircuitExitInput = 1,   // file missing or unreadable, no stages, a stage no circuit realises
+  CircuitExitUsage = 2,   // unknown option, unusable value, output over the input file
+  CircuitExitWrite = 4,   // an output file could not be written
+  CircuitExitNotMet = 5,  // --report: the as-built filter misses the header's requirements
 };
 
 // kesto-circuit as a whole: parses the arguments after the program name,

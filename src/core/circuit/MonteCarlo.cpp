@@ -71,8 +71,8 @@ struct Margins {
   bool Met() const { return MarginMet(pass) && MarginMet(stop); }
 };
 
-// The judge of a trial: the quick check, then the op-amp's share where it
-// matters.
+// The judge of a trial: the quick check, then with real op-amps the
+// trial's circuits with the model where it matters.
 class Judge {
  public:
   Judge(std::span<const StageCircuit> circuits, const Requirements& r, const OpAmpModel& model)
@@ -87,36 +87,43 @@ class Judge {
       }
     };
     if (!model.ideal) {
-      ends(r.passBands, passEnds_);
-      ends(r.stopBands, stopEnds_);
-      for (double f : passEnds_) passShare_.push_back(OpAmpShareDb(circuits, model, f));
-      for (double f : stopEnds_) stopShare_.push_back(OpAmpShareDb(circuits, model, f));
+      ends(r.passBands, passPoints_);
+      ends(r.stopBands, stopPoints_);
+      // The op-amps move the extremes: those of the nominal circuits with
+      // the model are looked at in every trial too.
+      for (const FrequencyBand& b : r.passBands) NominalExtremes(b, range, true, passPoints_);
+      for (const FrequencyBand& b : r.stopBands) NominalExtremes(b, range, false, stopPoints_);
     }
   }
 
-  Margins Of(std::span<const PreparedStage> stages) const {
+  // The margins of a trial: its prepared as-built stages and its part values.
+  Margins Of(std::span<const PreparedStage> stages, std::span<const PartValues> values) const {
     Margins m;
     try {
       const BandMargins b = MarginsOf(stages, r_.passBands, r_.stopBands, r_.ap, r_.as);
       m.pass = b.passMarginDb;
       m.stop = b.stopMarginDb;
       if (model_.ideal) return m;
-      // The level with the op-amp's share at the trial's own worst points
-      // and at the band ends.
-      const auto pass = [&](double f, double share) {
-        m.pass = std::min(m.pass, r_.ap + LevelDb(stages, f) + share);
-      };
-      const auto stop = [&](double f, double share) {
-        m.stop = std::min(m.stop, -(LevelDb(stages, f) + share) - r_.as);
+      // The trial's circuits with the model at its own worst points, at the
+      // band ends and at the nominal circuits' extremes.
+      const auto level = [&](double f) {
+        const Complex e = InverseGain(model_, f);
+        double db = 0.0;
+        for (std::size_t k = 0; k < circuits_.size(); ++k) {
+          const StageCircuit& c = circuits_[k];
+          db += 20.0 * std::log10(std::abs(c.topology->response(
+                           c.code, values[k], Complex(0.0, 6.283185307179586 * f), e)));
+        }
+        return db;
       };
       m.pass = Infinity;
       m.stop = Infinity;
-      if (!r_.passBands.empty())
-        pass(b.passWorstFrequencyHz, OpAmpShareDb(circuits_, model_, b.passWorstFrequencyHz));
-      if (!r_.stopBands.empty())
-        stop(b.stopLeastFrequencyHz, OpAmpShareDb(circuits_, model_, b.stopLeastFrequencyHz));
-      for (std::size_t i = 0; i < passEnds_.size(); ++i) pass(passEnds_[i], passShare_[i]);
-      for (std::size_t i = 0; i < stopEnds_.size(); ++i) stop(stopEnds_[i], stopShare_[i]);
+      const auto pass = [&](double f) { m.pass = std::min(m.pass, r_.ap + level(f)); };
+      const auto stop = [&](double f) { m.stop = std::min(m.stop, -level(f) - r_.as); };
+      if (!r_.passBands.empty()) pass(b.passWorstFrequencyHz);
+      if (!r_.stopBands.empty()) stop(b.stopLeastFrequencyHz);
+      for (const double f : passPoints_) pass(f);
+      for (const double f : stopPoints_) stop(f);
     } catch (const FloatError&) {
       m = {};
     }
@@ -126,10 +133,32 @@ class Judge {
   }
 
  private:
+  // The frequencies where the nominal circuits' level with the op-amp model
+  // has a local minimum (a pass band) or maximum (a stop band), on a grid
+  // of GridPoints across the band's searched part.
+  void NominalExtremes(const FrequencyBand& band, const SearchRange& range, bool pass,
+                       std::vector<double>& out) const {
+    constexpr int GridPoints = 2000;
+    const FrequencyBand part = SearchedPart(band, range);
+    if (!(part.low <= part.high) || !(part.low > 0.0)) return;
+    std::vector<double> fs(GridPoints + 1);
+    std::vector<double> level(GridPoints + 1);
+    for (int i = 0; i <= GridPoints; ++i) {
+      fs[std::size_t(i)] = part.low * std::pow(part.high / part.low, double(i) / GridPoints);
+      const Complex e = InverseGain(model_, fs[std::size_t(i)]);
+      double db = 0.0;
+      for (const StageCircuit& c : circuits_)
+        db += 20.0 * std::log10(std::abs(StageResponseWith(c, fs[std::size_t(i)], e)));
+      level[std::size_t(i)] = pass ? db : -db;
+    }
+    for (std::size_t i = 1; i < GridPoints; ++i)
+      if (level[i] <= level[i - 1] && level[i] <= level[i + 1]) out.push_back(fs[i]);
+  }
+
   std::span<const StageCircuit> circuits_;
   const Requirements& r_;
   OpAmpModel model_;
-  std::vector<double> passEnds_, stopEnds_, passShare_, stopShare_;
+  std::vector<double> passPoints_, stopPoints_;
 };
 
 // One fitted part: where it is and how the nominal margins move with its
@@ -152,9 +181,9 @@ std::vector<PartSlope> MarginSlopes(std::span<const StageCircuit> circuits, cons
       if (!Fitted(values[k][j])) continue;
       const double nominal = values[k][j];
       values[k][j] = nominal * (1.0 + Step);
-      const Margins up = judge.Of(Prepared(circuits, values));
+      const Margins up = judge.Of(Prepared(circuits, values), values);
       values[k][j] = nominal * (1.0 - Step);
-      const Margins down = judge.Of(Prepared(circuits, values));
+      const Margins down = judge.Of(Prepared(circuits, values), values);
       values[k][j] = nominal;
       const double span = std::log((1.0 + Step) / (1.0 - Step));
       PartSlope p;
@@ -181,7 +210,7 @@ void DrawTrialValues(std::span<const StageCircuit> nominal, const Tolerances& to
     for (std::size_t j = 0; j < c.topology->parts.size(); ++j) {
       if (!Fitted(c.values[j])) continue;
       const double t = c.topology->parts[j].kind == PartKind::Resistor ? tolerances.resistor
-                                                                        : tolerances.capacitor;
+                                                                       : tolerances.capacitor;
       values[k][j] *= Factor(t, tolerances.distribution, generator);
     }
   }
@@ -201,7 +230,8 @@ MonteCarloResult RunMonteCarlo(std::span<const StageCircuit> nominal,
 
   const std::size_t n = frequencies.size();
   std::vector<double> share(n);
-  for (std::size_t i = 0; i < n; ++i) share[i] = OpAmpShareDb(nominal, settings.opAmp, frequencies[i]);
+  for (std::size_t i = 0; i < n; ++i)
+    share[i] = OpAmpShareDb(nominal, settings.opAmp, frequencies[i]);
   Envelope& envelope = result.envelope;
   envelope.minDb.assign(n, Infinity);
   envelope.maxDb.assign(n, -Infinity);
@@ -214,7 +244,7 @@ MonteCarloResult RunMonteCarlo(std::span<const StageCircuit> nominal,
     DrawTrialValues(nominal, settings.tolerances, generator, values);
     const std::vector<PreparedStage> stages = Prepared(nominal, values);
     if (judge) {
-      const Margins m = judge->Of(stages);
+      const Margins m = judge->Of(stages, values);
       if (m.Met()) {
         ++result.met;
       } else {
@@ -240,7 +270,8 @@ MonteCarloResult RunMonteCarlo(std::span<const StageCircuit> nominal,
     envelope.p95Db.push_back(acc::p_square_quantile(p95[i]));
   }
   for (const PartSlope& p : slopes)
-    if (p.rescued > 0) result.costs.push_back({p.stage, p.slot, double(p.rescued) / settings.trials});
+    if (p.rescued > 0)
+      result.costs.push_back({p.stage, p.slot, double(p.rescued) / settings.trials});
   std::stable_sort(result.costs.begin(), result.costs.end(),
                    [](const PartCost& a, const PartCost& b) { return a.yield > b.yield; });
   return result;

@@ -11,14 +11,16 @@
 // Tolerance analysis of a realised cascade: every resistor and capacitor
 // drawn independently within its tolerance, trial after trial, each trial's
 // as-built filter judged against the header's requirements by the quick
-// margin check (Margins.h), with the op-amp model's share of the level.
+// margin check (Margins.h).
 //
-// The op-amp's share: the difference in dB between each stage's circuit
-// with the model and with ideal op-amps, taken at the nominal parts (a
-// part's tolerance changes it only in the second order), added to the
-// trial's as-built level where the check found the trial's worst pass-band
-// and least stop-band attenuation and at the ends of each band searched.
-// With ideal op-amps the trial's margins are the quick check's own.
+// With a real op-amp model a trial's margins also take its circuits'
+// response with the model, at the trial's own worst pass-band and least
+// stop-band frequencies, at the ends of each band searched and at every
+// local extreme of the nominal circuits' response with the model (found
+// once on a grid of 2000 points a band): the op-amps move the extremes,
+// and these are where they go. The envelope adds to each trial's as-built
+// level the op-amp's share at the nominal parts (the dB between the model
+// and ideal op-amps), which a part's tolerance changes only a little.
 
 enum class Distribution {
   Uniform,  // uniformly within +- the tolerance

@@ -20,8 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <complex>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -174,7 +174,6 @@ TEST(SpiceDeck, NgspiceGivesTheNodalResponse) {
   }
 }
 
-
 // Every example and a design of every approximation and form, realised:
 // what ngspice makes of the written deck against what Kesto says of it.
 std::vector<std::pair<std::string, Filter>> Filters() {
@@ -190,12 +189,18 @@ std::vector<std::pair<std::string, Filter>> Filters() {
     for (const DesignForm form :
          {DesignForm::LowPass, DesignForm::HighPass, DesignForm::BandPass, DesignForm::BandStop}) {
       const bool band = form == DesignForm::BandPass || form == DesignForm::BandStop;
-      const DesignHeader header{1 + int(approx), 1 + int(form), 1000.0, band ? 300.0 : 0.0,
-                                approx == Approximation::Bessel ? 3.0103 : 0.5, 40.0, 2.0};
+      const DesignHeader header{1 + int(approx),
+                                1 + int(form),
+                                1000.0,
+                                band ? 300.0 : 0.0,
+                                approx == Approximation::Bessel ? 3.0103 : 0.5,
+                                40.0,
+                                2.0};
       const design::DesignResult result = design::Design(RequestOf(header, approx, form, 4));
       EXPECT_TRUE(result.ok()) << result.message;
-      filters.emplace_back("design " + std::to_string(int(approx)) + "/" + std::to_string(int(form)),
-                           DesignedFilter(header, result));
+      filters.emplace_back(
+          "design " + std::to_string(int(approx)) + "/" + std::to_string(int(form)),
+          DesignedFilter(header, result));
     }
   }
   return filters;
@@ -240,10 +245,11 @@ TEST(SpiceDeck, NgspiceReproducesTheRealisedFilters) {
     const std::vector<StageCircuit> exact =
         RealiseAll(filter, {10e3, PartSeries::Exact, PartSeries::Exact});
     const CascadeNet exactNet = BuildCascade(exact);
-    const AcTrace ideal = RunNgspice(SpiceDeck(exactNet.net, {}, name, fmin, fmax, 20,
-                                               exactNet.stageOutputs.back()));
+    const AcTrace ideal =
+        RunNgspice(SpiceDeck(exactNet.net, {}, name, fmin, fmax, 20, exactNet.stageOutputs.back()));
     ASSERT_FALSE(ideal.f.empty());
-    EXPECT_LT(LargestDifferenceDb(ideal, [&](double f) { return LevelDb(filter.stages, f); }), 0.01);
+    EXPECT_LT(LargestDifferenceDb(ideal, [&](double f) { return LevelDb(filter.stages, f); }),
+              0.01);
     // Rounded values: the as-built stages, and with the single-pole op-amp
     // the circuits' own response.
     const std::vector<StageCircuit> rounded = RealiseAll(filter, {});
