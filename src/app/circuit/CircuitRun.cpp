@@ -128,7 +128,17 @@ QString TakeValue(CircuitOptions& o, const QString& name, const QString& value) 
                  ": 段の番号 (1 から 30) と回路の名前を K=名前 の形で指定して"
                  "ください: ") +
              Quoted(value);
-    o.topologies[k] = value.mid(equals + 1);
+    const QString id = value.mid(equals + 1);
+    bool known = false;
+    for (const Topology& t : Topologies())
+      known |= QString::fromLatin1(t.id.data(), qsizetype(t.id.size())) == id;
+    if (!known)
+      return name +
+             QStringLiteral(
+                 ": 回路の名前は rc、allpass、sallen-key、mfb、state-variable の"
+                 "どれかです: ") +
+             Quoted(value);
+    o.topologies[k] = id;
     return {};
   }
   if (name == u"--opamp") {
@@ -538,9 +548,11 @@ int RunKestoCircuit(const QStringList& arguments, QIODevice& out, QIODevice& err
       Message(err, path + QStringLiteral(": ") + ErrorReportText(QString::fromUtf8(error.what())));
     }
     if (monteCarlo) {
+      // Without stated requirements there is nothing to meet: the trials
+      // only give the envelope.
+      line("yield_trials", std::to_string(monteCarlo->trials));
       if (requirements) {
         line("yield", Num(monteCarlo->Yield()));
-        line("yield_trials", std::to_string(monteCarlo->trials));
         std::string costs;
         for (std::size_t n = 0; n < monteCarlo->costs.size() && n < 5; ++n) {
           const PartCost& p = monteCarlo->costs[n];
