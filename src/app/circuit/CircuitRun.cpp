@@ -528,6 +528,14 @@ int RunKestoCircuit(const QStringList& arguments, QIODevice& out, QIODevice& err
       // as-built file keeps its poles and gain, the circuit ripples a little.
       if (c.built.mismatch > 0.0)
         line(stage + "zero_mismatch_percent", Num(c.built.mismatch * 100.0));
+      // How the as-built values move with each part: (x / y) dy/dx.
+      for (const PartSensitivity& p : Sensitivities(c)) {
+        std::string text = "fo=" + Num(p.fo);
+        if (info->usesQ) text += " q=" + Num(p.q);
+        if (info->usesFn) text += " fn=" + Num(p.fn);
+        text += " h=" + Num(p.h);
+        line(stage + "sensitivity_" + cascade.references[k][std::size_t(p.slot)], text);
+      }
       line(stage + "gbw_required_hz",
            Num(GbwRequired(c, fmin, fmax, o.opAmp.ideal ? OpAmpModel{}.a0 : o.opAmp.a0)));
       line(stage + "gbw_rule_hz", Num(GbwRuleOfThumb(i)));

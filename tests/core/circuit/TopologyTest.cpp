@@ -176,3 +176,35 @@ TEST(Topology, AsBuiltStageIsTheRoundedCircuit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Topology, SallenKeySensitivitiesAreThePublishedOnes) {
+  // Unity-gain Sallen-Key low-pass: fo has -1/2 to every R and C;
+  // S(Q, C1) = +1/2 (the feedback capacitor), S(Q, C2) = -1/2,
+  // S(Q, R1) = -S(Q, R2) = (R2 - R1) / (2 (R1 + R2)).
+  StageCircuit circuit = Realised({"sallen-key", 3, 1.0, 0.9, 0}, PartSeries::E24, PartSeries::E6);
+  PartValues v = circuit.values;
+  v[0] = 12e3;    // R1
+  v[2] = 33e3;    // R2, to the plus input
+  v[3] = 22e-9;   // C1, to the output
+  v[4] = 2.2e-9;  // C2, to ground
+  SetValues(circuit, v);
+  const double r1 = v[0], r2 = v[2];
+  const std::vector<PartSensitivity> s = Sensitivities(circuit);
+  ASSERT_EQ(s.size(), 4u);
+  const double qOfR1 = (r2 - r1) / (2.0 * (r1 + r2));
+  const struct {
+    int slot;
+    double q;
+  } want[] = {{0, qOfR1}, {2, -qOfR1}, {3, 0.5}, {4, -0.5}};
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    EXPECT_EQ(s[i].slot, want[i].slot);
+    EXPECT_NEAR(s[i].fo, -0.5, 1e-8);
+    EXPECT_NEAR(s[i].q, want[i].q, 1e-8);
+    EXPECT_NEAR(s[i].h, 0.0, 1e-8);
+    EXPECT_TRUE(std::isnan(s[i].fn));
+  }
+}
+
+}  // namespace
