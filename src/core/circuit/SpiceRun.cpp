@@ -191,6 +191,20 @@ std::vector<std::string> Lines(std::string_view deck) {
 
 }  // namespace
 
+// Builds with AddressSanitizer: ngspice keeps blocks that nothing points to
+// any more (a few kilobytes over the tests' runs and errors), which the leak
+// check at exit would report as the program's.
+#if defined(__SANITIZE_ADDRESS__)  // g++
+#define KESTO_LEAK_CHECK
+#elif defined(__has_feature)  // clang
+#if __has_feature(address_sanitizer)
+#define KESTO_LEAK_CHECK
+#endif
+#endif
+#ifdef KESTO_LEAK_CHECK
+extern "C" const char* __lsan_default_suppressions() { return "leak:libngspice.so\n"; }
+#endif
+
 SpiceAc RunSpiceAc(std::string_view deck, const std::vector<std::string>& nodes) {
   Library& library = TheLibrary();
   const std::lock_guard lock(library.mutex);
