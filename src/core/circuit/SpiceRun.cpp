@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 // ngspice as a library, and what it asks of the program that links it:
 // - There is one simulator per process. Its circuits, results and settings
@@ -25,8 +26,8 @@
 //   unloaded and loaded again. Linked into the program, it cannot be, and
 //   measured on ngspice 39 it is not fit to go on: after an undefined
 //   parameter every later deck fails the same way, after `quit` the next
-//   call crashes, and a second ngSpice_Init crashes inside ngspice. So after
-//   the first exit nothing more is sent to ngspice in this process.
+//   call crashes, and calling ngSpice_Init again faults inside ngspice. So
+//   after the first exit nothing more is sent to ngspice in this process.
 // - Looking a vector up by name falls back to the plot of constants ("pi",
 //   "e", "boltz" ..) and knows special names ("all"), so nodes are looked for
 //   among the names the analysis's own plot lists.
@@ -57,7 +58,7 @@ Library& TheLibrary() {
 int OnPrint(char* text, int, void* user) {
   Library& library = *static_cast<Library*>(user);
   std::string_view line(text);
-  while (line.ends_with(' ')) line.remove_suffix(1);
+  while (line.ends_with(' ')) line.remove_suffix(1);  // some messages end in a space
   try {
     if (line.starts_with("stderr ")) {
       library.errors.emplace_back(line.substr(7));
@@ -208,7 +209,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libngspice.s
 SpiceAc RunSpiceAc(std::string_view deck, const std::vector<std::string>& nodes) {
   Library& library = TheLibrary();
   const std::lock_guard lock(library.mutex);
-  if (!library.started && !library.exited) {
+  if (!library.started) {
     ngSpice_Init(OnPrint, nullptr, OnExit, nullptr, nullptr, nullptr, &library);
     library.started = true;
   }
