@@ -12,7 +12,7 @@ packages=(
   clang libclang-rt-dev
   qt6-translations-l10n
   openbox x11-utils x11-xserver-utils xdotool imagemagick
-  ngspice
+  ngspice libngspice0-dev
 )
 
 missing=()

@@ -1,6 +1,8 @@
 // The decks against ngspice itself: each deck runs in `ngspice -b`, and its
 // response at every frequency of the analysis is the nodal analysis's.
 
+#include "CircuitTestSupport.h"
+
 #include "core/circuit/Nodal.h"
 #include "core/circuit/Realise.h"
 #include "core/circuit/SpiceDeck.h"
@@ -94,35 +96,6 @@ AcTrace RunNgspice(const std::string& deck) {
   QFile raw(dir.filePath("deck.raw"));
   EXPECT_TRUE(raw.open(QIODevice::ReadOnly));
   return ReadRaw(raw.readAll().toStdString(), "v(out)");
-}
-
-// The unity-gain Sallen-Key low-pass of fo about 1.2 kHz, Q about 1.3.
-Netlist SallenKey() {
-  Netlist net;
-  const int in = net.AddNode("in"), mid = net.AddNode(), plus = net.AddNode();
-  const int out = net.AddNode("out");
-  net.SetInput(in);
-  net.AddResistor(in, mid, 12e3);
-  net.AddResistor(mid, plus, 33e3);
-  net.AddCapacitor(mid, out, 22e-9);
-  net.AddCapacitor(plus, Netlist::Ground, 2.2e-9);
-  net.AddOpAmp(plus, out, out);
-  return net;
-}
-
-// An inverting amplifier of gain -3.9 followed by an RC section and a buffer.
-Netlist InvertingThenRc() {
-  Netlist net;
-  const int in = net.AddNode("in"), minus = net.AddNode(), amp = net.AddNode("s1");
-  const int rc = net.AddNode(), out = net.AddNode("out");
-  net.SetInput(in);
-  net.AddResistor(in, minus, 10e3);
-  net.AddResistor(minus, amp, 39e3);
-  net.AddOpAmp(Netlist::Ground, minus, amp);
-  net.AddResistor(amp, rc, 4.7e3);
-  net.AddCapacitor(rc, Netlist::Ground, 4.7e-9);
-  net.AddOpAmp(rc, out, out);
-  return net;
 }
 
 TEST(SpiceDeck, WritesTheDeckLineByLine) {
