@@ -96,6 +96,25 @@ constexpr PartSlot parts[] = {
     {"R4", PartKind::Resistor, "m", "0"},
 };
 constexpr OpAmpSlot opAmps[] = {{"p", "m", "out"}};
+// R1 along the plus input's row, R2 and C1 down from it, the gain pair
+// under the op-amp.
+constexpr PartPlace places[] = {
+    {{0, 0}, {4, 0}},     // R1
+    {{6, 0}, {6, 4}},     // R2
+    {{10, 0}, {10, 4}},   // C1
+    {{18, 6}, {14, 6}},   // R3
+    {{14, 6}, {14, 10}},  // R4
+};
+constexpr OpAmpPlace opAmpPlaces[] = {{{15, 1}}};
+constexpr Wire wires[] = {
+    Path({{4, 0}, {15, 0}}),            // p
+    Path({{15, 2}, {14, 2}, {14, 6}}),  // m
+    Path({{19, 1}, {21, 1}}),           // out
+    Path({{20, 1}, {20, 6}, {18, 6}}),  // out
+};
+constexpr GridPoint grounds[] = {{6, 4}, {10, 4}, {14, 10}};
+constexpr NodeMark marks[] = {{"in", {0, 0}, LabelSide::Left}, {"out", {21, 1}}};
+constexpr Drawing drawing = {places, opAmpPlaces, wires, grounds, marks};
 
 PartValues Design(const Stage& stage, const PartChoice& choice) {
   const double w = OmegaOf(stage);
@@ -132,6 +151,27 @@ constexpr PartSlot parts[] = {
     {"R5", PartKind::Resistor, "m", "0"},
 };
 constexpr OpAmpSlot opAmps[] = {{"p", "m", "out"}};
+// R1 and C1 along the plus input's row, R2 and R3 down from it, the gain
+// pair under the op-amp.
+constexpr PartPlace places[] = {
+    {{0, 0}, {4, 0}},     // R1
+    {{5, 0}, {5, 4}},     // R2
+    {{8, 0}, {12, 0}},    // C1
+    {{13, 0}, {13, 4}},   // R3
+    {{21, 6}, {17, 6}},   // R4
+    {{17, 6}, {17, 10}},  // R5
+};
+constexpr OpAmpPlace opAmpPlaces[] = {{{18, 1}}};
+constexpr Wire wires[] = {
+    Path({{4, 0}, {8, 0}}),             // d
+    Path({{12, 0}, {18, 0}}),           // p
+    Path({{18, 2}, {17, 2}, {17, 6}}),  // m
+    Path({{22, 1}, {24, 1}}),           // out
+    Path({{23, 1}, {23, 6}, {21, 6}}),  // out
+};
+constexpr GridPoint grounds[] = {{5, 4}, {13, 4}, {17, 10}};
+constexpr NodeMark marks[] = {{"in", {0, 0}, LabelSide::Left}, {"out", {24, 1}}};
+constexpr Drawing drawing = {places, opAmpPlaces, wires, grounds, marks};
 
 // The divider as a source: its share of the input and its resistance.
 struct Thevenin {
@@ -187,6 +227,36 @@ constexpr PartSlot parts[] = {
     {"R6", PartKind::Resistor, "n", "0"},
 };
 constexpr OpAmpSlot opAmps[] = {{"p", "m", "x"}, {"x", "n", "out", 6}};
+// The input splits into R1 towards the minus input (R2 over the op-amp)
+// and R3 towards the plus input (R4 and C1 down from it); the second
+// op-amp follows on the right with its gain pair beneath. Without it the
+// output is x, where its wire starts.
+constexpr PartPlace places[] = {
+    {{2, 2}, {6, 2}},                    // R1
+    {{8, -1}, {12, -1}},                 // R2
+    {{2, 6}, {6, 6}},                    // R3
+    {{7, 6}, {7, 10}, LabelSide::Left},  // R4
+    {{9, 6}, {9, 10}},                   // C1
+    {{22, 9}, {18, 9}},                  // R5
+    {{18, 9}, {18, 13}},                 // R6
+};
+constexpr OpAmpPlace opAmpPlaces[] = {{{10, 3}, false}, {{19, 4}}};
+constexpr Wire wires[] = {
+    Path({{0, 2}, {2, 2}}),                   // in
+    Path({{1, 2}, {1, 6}, {2, 6}}),           // in
+    Path({{6, 2}, {10, 2}}),                  // m
+    Path({{8, 2}, {8, -1}}),                  // m
+    Path({{12, -1}, {15, -1}, {15, 3}}),      // x
+    Path({{6, 6}, {9, 6}, {9, 4}, {10, 4}}),  // p
+    Path({{14, 3}, {16, 3}}),                 // x
+    Path({{16, 3}, {19, 3}}),                 // x, on to the second op-amp
+    Path({{19, 5}, {18, 5}, {18, 9}}),        // n
+    Path({{23, 4}, {25, 4}}),                 // out
+    Path({{24, 4}, {24, 9}, {22, 9}}),        // out
+};
+constexpr GridPoint grounds[] = {{7, 10}, {9, 10}, {18, 13}};
+constexpr NodeMark marks[] = {{"in", {0, 2}, LabelSide::Left}, {"x", {16, 3}}, {"out", {25, 4}}};
+constexpr Drawing drawing = {places, opAmpPlaces, wires, grounds, marks};
 
 PartValues Design(const Stage& stage, const PartChoice& choice) {
   const double w = OmegaOf(stage);
@@ -250,6 +320,30 @@ constexpr PartSlot parts[] = {
     {"R5", PartKind::Resistor, "m", "0"},
 };
 constexpr OpAmpSlot opAmps[] = {{"p", "m", "out"}};
+// R1 and R3 along the plus input's row, R2 and C2 down from it, C1 over
+// the op-amp to the output, the gain pair under the op-amp.
+constexpr PartPlace places[] = {
+    {{0, 2}, {4, 2}},     // R1
+    {{5, 2}, {5, 6}},     // R2
+    {{6, 2}, {10, 2}},    // R3
+    {{8, -1}, {12, -1}},  // C1
+    {{12, 2}, {12, 6}},   // C2
+    {{20, 8}, {16, 8}},   // R4
+    {{16, 8}, {16, 12}},  // R5
+};
+constexpr OpAmpPlace opAmpPlaces[] = {{{17, 3}}};
+constexpr Wire wires[] = {
+    Path({{4, 2}, {6, 2}}),               // a
+    Path({{5, 2}, {5, -1}, {8, -1}}),     // a
+    Path({{10, 2}, {17, 2}}),             // p
+    Path({{12, -1}, {22, -1}, {22, 3}}),  // out
+    Path({{17, 4}, {16, 4}, {16, 8}}),    // m
+    Path({{21, 3}, {24, 3}}),             // out
+    Path({{23, 3}, {23, 8}, {20, 8}}),    // out
+};
+constexpr GridPoint grounds[] = {{5, 6}, {12, 6}, {16, 12}};
+constexpr NodeMark marks[] = {{"in", {0, 2}, LabelSide::Left}, {"out", {24, 3}}};
+constexpr Drawing drawing = {places, opAmpPlaces, wires, grounds, marks};
 
 PartValues Design(const Stage& stage, const PartChoice& choice) {
   const double w = OmegaOf(stage);
@@ -321,6 +415,8 @@ constexpr PartSlot parts[] = {
     {"R4", PartKind::Resistor, "m", "0"},
 };
 constexpr OpAmpSlot opAmps[] = {{"p", "m", "out"}};
+// Its slots join the nodes the low-pass's do, and it is drawn the same.
+constexpr Drawing drawing = sk_lpf::drawing;
 
 PartValues Design(const Stage& stage, const PartChoice& choice) {
   const double w = OmegaOf(stage);
@@ -378,6 +474,31 @@ std::string_view Output(int, const PartValues&) { return "out"; }
 // Multiple feedback, inverting; the op-amp's plus input at ground, its minus
 // input n.
 
+// The three are drawn alike: the input's part into a, the part from a to
+// ground down from it, the part from a to n on to the minus input, the
+// part from a to the output over everything (outer) and the one from n to
+// the output over the op-amp (inner).
+namespace mfb_drawing {
+constexpr PartPlace input = {{0, 2}, {4, 2}};
+constexpr PartPlace toGround = {{5, 2}, {5, 6}};
+constexpr PartPlace toMinus = {{8, 2}, {12, 2}};
+constexpr PartPlace outer = {{10, -3}, {14, -3}};
+constexpr PartPlace inner = {{14, 0}, {18, 0}};
+constexpr OpAmpPlace opAmpPlaces[] = {{{16, 3}, false}};
+constexpr Wire wires[] = {
+    Path({{4, 2}, {8, 2}}),               // a
+    Path({{7, 2}, {7, -3}, {10, -3}}),    // a
+    Path({{12, 2}, {16, 2}}),             // n
+    Path({{13, 2}, {13, 0}, {14, 0}}),    // n
+    Path({{14, -3}, {21, -3}, {21, 3}}),  // out
+    Path({{18, 0}, {21, 0}}),             // out
+    Path({{20, 3}, {23, 3}}),             // out
+    Path({{16, 4}, {15, 4}, {15, 5}}),    // 0
+};
+constexpr GridPoint grounds[] = {{5, 6}, {15, 5}};
+constexpr NodeMark marks[] = {{"in", {0, 2}, LabelSide::Left}, {"out", {23, 3}}};
+}  // namespace mfb_drawing
+
 // Low-pass: R1 from the input to a, R2 from a to n, R3 from a to the output,
 // C1 from a to ground, C2 from n to the output. |H| = R3 / R1; C1 / C2 at
 // least 4 Q^2 (1 + |H|).
@@ -388,6 +509,10 @@ constexpr PartSlot parts[] = {
     {"C2", PartKind::Capacitor, "n", "out"},
 };
 constexpr OpAmpSlot opAmps[] = {{"0", "n", "out"}};
+constexpr PartPlace places[] = {mfb_drawing::input, mfb_drawing::toMinus, mfb_drawing::outer,
+                                mfb_drawing::toGround, mfb_drawing::inner};
+constexpr Drawing drawing = {places, mfb_drawing::opAmpPlaces, mfb_drawing::wires,
+                             mfb_drawing::grounds, mfb_drawing::marks};
 
 double Ratio(const Stage& stage) { return 4.0 * stage.q * stage.q * (1.0 + std::abs(stage.h)); }
 std::string Refusal(const Stage& stage) {
@@ -440,6 +565,10 @@ constexpr PartSlot parts[] = {
     {"R2", PartKind::Resistor, "n", "out"},
 };
 constexpr OpAmpSlot opAmps[] = {{"0", "n", "out"}};
+constexpr PartPlace places[] = {mfb_drawing::input, mfb_drawing::outer, mfb_drawing::toMinus,
+                                mfb_drawing::toGround, mfb_drawing::inner};
+constexpr Drawing drawing = {places, mfb_drawing::opAmpPlaces, mfb_drawing::wires,
+                             mfb_drawing::grounds, mfb_drawing::marks};
 
 std::string Refusal(const Stage& stage) {
   // R2 / R1 = (Q (|H| + 2))^2.
@@ -490,6 +619,10 @@ constexpr PartSlot parts[] = {
     {"R3", PartKind::Resistor, "n", "out"},
 };
 constexpr OpAmpSlot opAmps[] = {{"0", "n", "out"}};
+constexpr PartPlace places[] = {mfb_drawing::input, mfb_drawing::toGround, mfb_drawing::toMinus,
+                                mfb_drawing::outer, mfb_drawing::inner};
+constexpr Drawing drawing = {places, mfb_drawing::opAmpPlaces, mfb_drawing::wires,
+                             mfb_drawing::grounds, mfb_drawing::marks};
 
 std::string Refusal(const Stage& stage) {
   const double limit = 2.0 * stage.q * stage.q;
@@ -558,6 +691,65 @@ constexpr PartSlot parts[] = {
 };
 constexpr OpAmpSlot opAmps[] = {
     {"p", "m", "hp"}, {"0", "i1", "bp"}, {"0", "i2", "lp"}, {"0", "sum", "out", 13}};
+// Op-amp 1 and the two integrators in a row, each integrator's capacitor
+// over it. The low-pass output returns over the top to R4 at the minus
+// input, the high-pass output over op-amp 1 to R5, the band-pass output
+// under the row to R2 at the plus input. The summer's resistors hang from
+// the three outputs onto its row at the bottom; each output's terminal
+// sits on the wire down to its resistor, where that wire ends without it.
+constexpr PartPlace places[] = {
+    {{0, 7}, {4, 7}},                    // R1
+    {{13, 11}, {9, 11}},                 // R2
+    {{6, 7}, {6, 11}, LabelSide::Left},  // R3
+    {{12, -4}, {8, -4}},                 // R4
+    {{12, 0}, {8, 0}},                   // R5
+    {{8, 2}, {4, 2}},                    // R6
+    {{19, 6}, {23, 6}},                  // R7
+    {{25, 3}, {29, 3}},                  // C1
+    {{34, 7}, {38, 7}},                  // R8
+    {{40, 4}, {44, 4}},                  // C2
+    {{17, 13}, {17, 17}},                // R9
+    {{32, 13}, {32, 17}},                // R10
+    {{45, 13}, {45, 17}},                // R11
+    {{49, 14}, {53, 14}},                // R12
+};
+constexpr OpAmpPlace opAmpPlaces[] = {
+    {{10, 6}, false}, {{25, 7}, false}, {{40, 8}, false}, {{50, 18}, false}};
+constexpr Wire wires[] = {
+    Path({{4, 7}, {10, 7}}),               // p
+    Path({{8, 7}, {8, 11}, {9, 11}}),      // p
+    Path({{10, 5}, {8, 5}, {8, -4}}),      // m
+    Path({{14, 6}, {19, 6}}),              // hp
+    Path({{15, 6}, {15, 0}, {12, 0}}),     // hp, over op-amp 1
+    Path({{17, 6}, {17, 13}}),             // hp, down to the summer
+    Path({{23, 6}, {25, 6}}),              // i1
+    Path({{24, 6}, {24, 3}, {25, 3}}),     // i1
+    Path({{25, 8}, {24, 8}, {24, 9}}),     // 0
+    Path({{29, 3}, {30, 3}, {30, 7}}),     // bp
+    Path({{29, 7}, {34, 7}}),              // bp
+    Path({{32, 7}, {32, 13}}),             // bp, down to the summer
+    Path({{13, 11}, {32, 11}}),            // bp, under the row
+    Path({{38, 7}, {40, 7}}),              // i2
+    Path({{39, 7}, {39, 4}, {40, 4}}),     // i2
+    Path({{40, 9}, {39, 9}, {39, 10}}),    // 0
+    Path({{44, 4}, {45, 4}}),              // lp
+    Path({{12, -4}, {45, -4}, {45, 13}}),  // lp, over the top and down to the summer
+    Path({{44, 8}, {45, 8}}),              // lp
+    Path({{17, 17}, {50, 17}}),            // sum
+    Path({{48, 17}, {48, 14}, {49, 14}}),  // sum
+    Path({{50, 19}, {49, 19}, {49, 20}}),  // 0
+    Path({{53, 14}, {55, 14}, {55, 18}}),  // out
+    Path({{54, 18}, {57, 18}}),            // out
+};
+constexpr GridPoint grounds[] = {{6, 11}, {4, 2}, {24, 9}, {39, 10}, {49, 20}};
+constexpr NodeMark marks[] = {
+    {"in", {0, 7}, LabelSide::Left},
+    {"hp", {17, 9}},
+    {"bp", {32, 12}},
+    {"lp", {45, 10}},
+    {"out", {57, 18}},
+};
+constexpr Drawing drawing = {places, opAmpPlaces, wires, grounds, marks};
 
 struct Core {
   double a, b, c, d, t1, t2;
@@ -674,7 +866,7 @@ bool SallenKeyFitsHpf(int code) { return IsHpf(code); }
 #define KESTO_TOPOLOGY(ns, id, name, fits, refusal)                                        \
   Topology {                                                                               \
     id, name, ns::parts, ns::opAmps, fits, refusal, ns::Design, ns::Analyse, ns::Response, \
-        ns::Output                                                                         \
+        ns::Output, ns::drawing                                                            \
   }
 
 const Topology table[] = {

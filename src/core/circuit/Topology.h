@@ -5,6 +5,7 @@
 
 #include <array>
 #include <complex>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,6 +65,77 @@ struct BuiltStage {
   double mismatch = 0.0;
 };
 
+// The drawing of a circuit on a grid of points, x to the right and y
+// downwards. A part lies straight between the points of its two terminals
+// (so they share a row or a column); an op-amp's triangle has its inputs on
+// the rows above and below `at` and its output four columns to the right.
+// Wires are polylines joining terminals, pins, ground symbols and the marks
+// of the input and output. The drawing shows every part and op-amp; for a
+// stage, what is left out is not drawn (a part left out as a wire is drawn
+// as one) and a wire that no longer leads to anything drawn is cut back to
+// where it does, so that the one drawing serves every choice of parts.
+// Wires join where one's end or corner lies on another, or at a terminal;
+// wires that cross are not joined.
+struct GridPoint {
+  int x = 0;
+  int y = 0;
+  friend constexpr bool operator==(GridPoint, GridPoint) = default;
+};
+
+// Where a part's reference and value are written; Auto is above a
+// horizontal part, right of a vertical one.
+enum class LabelSide { Auto, Above, Below, Left, Right };
+
+struct PartPlace {
+  GridPoint a;  // the terminals of the slot's nodes a and b
+  GridPoint b;
+  LabelSide label = LabelSide::Auto;
+};
+
+struct OpAmpPlace {
+  GridPoint at;  // the middle of the inputs' side
+  bool plusOnTop = true;
+};
+// The pins of an op-amp drawn at `place`.
+constexpr GridPoint PlusPin(const OpAmpPlace& p) {
+  return {p.at.x, p.plusOnTop ? p.at.y - 1 : p.at.y + 1};
+}
+constexpr GridPoint MinusPin(const OpAmpPlace& p) {
+  return {p.at.x, p.plusOnTop ? p.at.y + 1 : p.at.y - 1};
+}
+constexpr GridPoint OutPin(const OpAmpPlace& p) { return {p.at.x + 4, p.at.y}; }
+
+constexpr int MaxWirePoints = 6;
+struct Wire {
+  GridPoint points[MaxWirePoints];
+  int count = 0;
+};
+// A wire through the points given, each turn at a point.
+template <std::size_t N>
+constexpr Wire Path(const GridPoint (&points)[N]) {
+  static_assert(N >= 2 && N <= MaxWirePoints);
+  Wire w;
+  for (std::size_t i = 0; i < N; ++i) w.points[i] = points[i];
+  w.count = int(N);
+  return w;
+}
+
+// Where a node's terminal is drawn: the input's, and the output's for each
+// node that is the output for some stage type or choice of parts.
+struct NodeMark {
+  std::string_view node;
+  GridPoint at;
+  LabelSide label = LabelSide::Right;  // the side of its name
+};
+
+struct Drawing {
+  std::span<const PartPlace> parts;    // by part slot
+  std::span<const OpAmpPlace> opAmps;  // by op-amp slot
+  std::span<const Wire> wires;
+  std::span<const GridPoint> grounds;  // ground symbols, drawn below the point
+  std::span<const NodeMark> marks;
+};
+
 struct Topology {
   std::string_view id;    // the command line's name: "sallen-key"
   std::string_view name;  // the Japanese name
@@ -83,6 +155,7 @@ struct Topology {
                                    std::complex<double> inverseGain);
   // The local node of the stage's output.
   std::string_view (*output)(int code, const PartValues& values);
+  Drawing drawing;
 };
 
 // Every topology. Names repeat where one circuit has a form for each of
