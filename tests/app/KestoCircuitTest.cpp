@@ -53,9 +53,11 @@ TEST(KestoCircuit, EveryExampleIsRealisedAndReported) {
     const QString built = dir.filePath("built.csv");
     const QString bom = dir.filePath("bom.csv");
     const QString csv = dir.filePath("levels.csv");
+    const QString svg = dir.filePath("schematic.svg");
     const ProgramRun run =
         RunCircuit({Example(name.toLatin1()), "--report", "--as-built", built, "--bom", bom,
-                    "--csv", csv, "--at", "100;1k;10k", "--monte-carlo", "50", "--gbw", "10M"});
+                    "--csv", csv, "--at", "100;1k;10k", "--monte-carlo", "50", "--gbw", "10M",
+                    "--schematic", svg, "--spice"});
     ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 5) << run.err.toStdString();
     const std::map<QString, QString> report = ReportOf(run.out);
     const Filter asBuilt = ReadTransferFile(built).filter;
@@ -72,6 +74,17 @@ TEST(KestoCircuit, EveryExampleIsRealisedAndReported) {
       EXPECT_NEAR(report.at(stage + "h").toDouble() / asBuilt.stages[k - 1].h, 1.0, 1e-14);
     }
     EXPECT_EQ(report.at("yield_trials"), "50");
+    // ngspice on the deck with the same op-amps agrees with the circuits.
+    EXPECT_LT(report.at("spice_max_difference_db").toDouble(), 0.01);
+    // The sheet names every part of the report.
+    const QString sheet = QString::fromUtf8(ReadAll(svg));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<svg")));
+    for (int k = 1; k <= asBuilt.StageCount(); ++k)
+      for (const QString& part :
+           report.at(QStringLiteral("stage_%1_parts").arg(k)).split(u' ', Qt::SkipEmptyParts))
+        EXPECT_TRUE(
+            sheet.contains(QStringLiteral(">") + part.section(u'=', 0, 0) + QStringLiteral("<")))
+            << part.toStdString();
     EXPECT_EQ(run.exitCode == 0, report.at("met") == "yes");
     EXPECT_TRUE(
         QString::fromUtf8(run.out).endsWith(QStringLiteral("met ") + report.at("met") + '\n'));

@@ -8,7 +8,9 @@
 #include "core/circuit/Bom.h"
 #include "core/circuit/MonteCarlo.h"
 #include "core/circuit/Realise.h"
+#include "core/circuit/Schematic.h"
 #include "core/circuit/SpiceDeck.h"
+#include "core/circuit/SpiceRun.h"
 #include "core/document/StageTypes.h"
 #include "core/document/TransferFile.h"
 #include "core/io/SafeSave.h"
@@ -466,6 +468,8 @@ int RunKestoCircuit(const QStringList& arguments, QIODevice& out, QIODevice& err
   if (!o.bom.isEmpty())
     files.emplace_back(o.bom, QByteArray::fromStdString(
                                   BillOfMaterials(circuits, cascade, o.circuit, o.tolerances)));
+  if (!o.schematic.isEmpty())
+    files.emplace_back(o.schematic, QByteArray::fromStdString(CascadeSchematicSvg(circuits)));
   if (!o.asBuilt.isEmpty()) files.emplace_back(o.asBuilt, TransferFileBytes(built));
   if (!o.csv.isEmpty()) {
     std::string csv = "frequency_hz,ideal_db,built_db,real_db";
@@ -493,6 +497,29 @@ int RunKestoCircuit(const QStringList& arguments, QIODevice& out, QIODevice& err
       csv += '\n';
     }
     files.emplace_back(o.csv, QByteArray::fromStdString(csv));
+  }
+
+  // The deck in ngspice's library: its level at `out` against the circuits'
+  // own with the same op-amps, wherever that is above -100 dB.
+  std::optional<double> spiceDifference;
+  if (o.spice) {
+    const SpiceAc ac = RunSpiceAc(
+        SpiceDeck(cascade.net, o.opAmp, title, fmin, fmax, 100, cascade.stageOutputs.back()),
+        {"out"});
+    if (!ac.ok()) {
+      Message(err, QStringLiteral("ngspice で確認できませんでした: ") + FromStd(ac.error));
+      return CircuitExitInput;
+    }
+    double largest = 0.0;
+    for (std::size_t i = 0; i < ac.frequencies.size(); ++i) {
+      const double f = ac.frequencies[i];
+      const Complex e = InverseGain(o.opAmp, f);
+      Complex h = 1.0;
+      for (const StageCircuit& c : circuits) h *= StageResponseWith(c, f, e);
+      if (!(Db(h) > -100.0)) continue;
+      largest = std::max(largest, std::abs(Db(ac.voltages[0][i]) - Db(h)));
+    }
+    spiceDifference = largest;
   }
 
   int status = CircuitExitOk;
@@ -571,10 +598,14 @@ int RunKestoCircuit(const QStringList& arguments, QIODevice& out, QIODevice& err
         if (!costs.empty()) line("yield_costliest_parts", costs);
       }
     }
+    if (spiceDifference) line("spice_max_difference_db", Num(*spiceDifference));
     line("met", met ? "yes" : "no");
     if (!met) status = CircuitExitNotMet;
   }
 
+  if (spiceDifference && !o.report)
+    Message(err,
+            QStringLiteral("ngspice で確認: 最大の差 %1 dB").arg(FromStd(Num(*spiceDifference))));
   if (!WriteAll(files, err)) return CircuitExitWrite;
   if (!report.empty() && out.write(report.data(), qint64(report.size())) != qint64(report.size())) {
     Message(err, QStringLiteral("標準出力: ") + WriteErrorMessage);
