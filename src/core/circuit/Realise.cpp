@@ -37,10 +37,6 @@ double Distance(const Stage& ideal, const BuiltStage& built) {
   return d;
 }
 
-PartSeries SeriesOf(PartKind kind, const CircuitSettings& settings) {
-  return kind == PartKind::Resistor ? settings.resistors : settings.capacitors;
-}
-
 bool ValuesUsable(const Topology& topology, const PartValues& values) {
   for (std::size_t j = 0; j < topology.parts.size(); ++j)
     if (!(values[j] >= 0.0 && values[j] < Infinity)) return false;
@@ -106,14 +102,16 @@ StageRealisation RealiseStage(const Stage& stage, const Topology* topology,
     return result;
   }
 
-  // The neighbours: one part at a time a step up or down its series, kept
-  // while the stage comes closer, until no step helps.
+  // The neighbours: one resistor at a time a step up or down its series,
+  // kept while the stage comes closer, until no step helps. The capacitors
+  // stay as chosen: a step of their coarse series moves a stage further
+  // than the resistors computed for them can follow one at a time.
   double best = Distance(stage, topology->analyse(code, values));
   for (int pass = 0; pass < 100; ++pass) {
     bool moved = false;
     for (std::size_t j = 0; j < partSlots.size(); ++j) {
-      if (!Fitted(values[j])) continue;
-      const PartSeries series = SeriesOf(partSlots[j].kind, settings);
+      if (!Fitted(values[j]) || partSlots[j].kind != PartKind::Resistor) continue;
+      const PartSeries series = settings.resistors;
       if (series == PartSeries::Exact) continue;
       for (const int step : {-1, 1}) {
         PartValues trial = values;
@@ -130,6 +128,23 @@ StageRealisation RealiseStage(const Stage& stage, const Topology* topology,
   }
   SetValues(circuit, values);
   const Stage& b = circuit.built.stage;
+  // A gain that only capacitors set (the multiple-feedback high-pass's
+  // C1 / C2) is as good as the capacitor series: refused beyond 1 %.
+  const double gainError = std::abs(b.h / std::abs(stage.h) - 1.0);
+  if (gainError > MaxCapacitorGainError) {
+    bool resistorsSetIt = false;
+    for (const PartSensitivity& s : Sensitivities(circuit))
+      resistorsSetIt |=
+          partSlots[std::size_t(s.slot)].kind == PartKind::Resistor && std::abs(s.h) > 1e-6;
+    if (!resistorsSetIt) {
+      result.error =
+          "H = " + Text("%.6g", std::abs(stage.h)) + " はコンデンサの比で決まり、" +
+          std::string(PartSeriesText(settings.capacitors)) + " の値では誤差 " +
+          Text("%.3g", gainError * 100.0) +
+          "% になります (1% まで)。--c-series を細かくするか、ほかの回路を使ってください";
+      return result;
+    }
+  }
   if (!PositiveFinite(b.fo) || !PositiveFinite(b.h) || (info->usesQ && !PositiveFinite(b.q))) {
     result.error = "部品の値では段を作れません (" + std::string(topology->id) + ")";
     return result;

@@ -38,9 +38,14 @@ struct StageRealisation {
   bool ok() const { return error.empty(); }
 };
 
+// The largest error of a gain that the capacitors alone set.
+constexpr double MaxCapacitorGainError = 0.01;
+
 // Realises one stage with the topology given, or the default one for
 // nullptr. Refuses (error) a stage no circuit realises, a topology that
-// does not fit the stage type or cannot realise it, with the reason.
+// does not fit the stage type or cannot realise it, and a gain that only
+// capacitors set which their series misses by more than
+// MaxCapacitorGainError, with the reason.
 StageRealisation RealiseStage(const Stage& stage, const Topology* topology,
                               const CircuitSettings& settings);
 

@@ -582,10 +582,23 @@ std::string Refusal(const Stage& stage) {
 PartValues Design(const Stage& stage, const PartChoice& choice) {
   const double w = OmegaOf(stage);
   PartValues v{};
-  const double c = CapacitorFor(choice, w, choice.impedance);
-  v[1] = c;
-  v[2] = c;
-  v[0] = NearestInSeries(choice.capacitors, std::abs(stage.h) * c);
+  // The gain is C1 / C2: of the capacitors within two steps of 1 / (w R),
+  // the one whose partner of the series gives the closest ratio, the
+  // nearest to 1 / (w R) of equals.
+  const double h = std::abs(stage.h);
+  const double nominal = CapacitorFor(choice, w, choice.impedance);
+  double bestError = 0.0;
+  for (const int step : {0, -1, 1, -2, 2}) {
+    const double c = StepInSeries(choice.capacitors, nominal, step);
+    const double c1 = NearestInSeries(choice.capacitors, h * c);
+    const double error = std::abs(std::log(c1 / (h * c)));
+    if (step == 0 || error < bestError - 1e-12) {
+      bestError = error;
+      v[1] = c;
+      v[0] = c1;
+    }
+  }
+  v[2] = v[1];
   const double cs = v[0] + v[1] + v[2];
   const double g2 = w * v[1] * v[2] / (stage.q * cs);
   v[4] = 1.0 / g2;

@@ -162,9 +162,7 @@ TEST(Topology, AsBuiltStageIsTheRoundedCircuit) {
     if (c.fnRatio > 0) {
       EXPECT_LT(std::abs(built.fn / want.fn - 1.0), 0.02) << Name(c);
     }
-    // The multiple-feedback high-pass takes its gain from two capacitors.
-    const double hTolerance = std::string(c.topology) == "mfb" && c.code == 4 ? 0.1 : 0.02;
-    EXPECT_LT(std::abs(built.h / want.h - 1.0), hTolerance) << Name(c);
+    EXPECT_LT(std::abs(built.h / want.h - 1.0), 0.02) << Name(c);
     if (circuit.built.mismatch > 0.0) continue;
     const PreparedStage prepared = PrepareStage(built);
     for (const double r : ratios) {
@@ -205,6 +203,53 @@ TEST(Topology, SallenKeySensitivitiesAreThePublishedOnes) {
     EXPECT_NEAR(s[i].h, 0.0, 1e-8);
     EXPECT_TRUE(std::isnan(s[i].fn));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Topology, RefusalsSayWhy) {
+  const struct {
+    const char* topology;
+    int code;
+    double h, q;
+    PartSeries capacitors;
+    const char* reason;  // empty: realised
+  } cases[] = {
+      // The multiple-feedback high-pass's gain is C1 / C2: E12 has no pair
+      // within 1 % of 1.3, E96 has.
+      {"mfb", 4, 1.3, 0.7071, PartSeries::E12, "コンデンサの比"},
+      {"mfb", 4, 1.3, 0.7071, PartSeries::E96, ""},
+      {"sallen-key", 3, 1.0, 20.0, PartSeries::E12, "state-variable"},
+      {"mfb", 3, 1.0, 12.0, PartSeries::E12, "容量比"},
+      {"mfb", 5, 9.0, 2.0, PartSeries::E12, "2Q²"},
+      {"sallen-key", 6, 1.0, 2.0, PartSeries::E12, "state-variable"},
+      {"rc", 3, 1.0, 0.7, PartSeries::E12, "sallen-key, mfb, state-variable"},
+  };
+  for (const auto& c : cases) {
+    Stage s;
+    s.type = c.code;
+    s.h = c.h;
+    s.fo = 1000.0;
+    s.q = c.q;
+    s.fn = 1500.0;
+    const Topology* t = nullptr;
+    for (const Topology& candidate : Topologies())
+      if (candidate.id == c.topology && (t == nullptr || candidate.fits(c.code))) t = &candidate;
+    const StageRealisation made = RealiseStage(s, t, {10e3, PartSeries::E96, c.capacitors});
+    EXPECT_EQ(made.ok(), std::string(c.reason).empty()) << c.topology << " " << c.code;
+    EXPECT_NE(made.error.find(c.reason), std::string::npos) << made.error;
+  }
+  Stage zeroGain;
+  zeroGain.type = 3;
+  zeroGain.fo = 1000.0;
+  zeroGain.q = 0.7;
+  EXPECT_FALSE(RealiseStage(zeroGain, nullptr, {}).ok());
+  Stage unlisted = zeroGain;
+  unlisted.type = 0;
+  unlisted.h = 1.0;
+  EXPECT_FALSE(RealiseStage(unlisted, nullptr, {}).ok());
 }
 
 }  // namespace
