@@ -251,22 +251,7 @@ ParsedCircuitOptions ParseCircuitOptions(const QStringList& arguments) {
       },
       [&o](const QString& name, const QString& value) { return TakeValue(o, name, value); },
       QStringLiteral("不明なオプションです: ")};
-  bool optionsEnded = false;
-  for (qsizetype i = 0; i < arguments.size(); ++i) {
-    const QString& argument = arguments[i];
-    if (optionsEnded || argument.size() <= 1 || !argument.startsWith(u'-')) {
-      if (o.file.isEmpty())
-        o.file = argument;
-      else
-        fail(QStringLiteral("伝達関数ファイルは一つだけ指定してください: ") + Quoted(argument));
-      continue;
-    }
-    if (argument == u"--") {
-      optionsEnded = true;
-      continue;
-    }
-    fail(TakeOption(arguments, i, set));
-  }
+  fail(TakeArguments(arguments, set, o.file));
   if (o.help || o.version) return result;
   if (o.file.isEmpty()) fail(QStringLiteral("伝達関数ファイルが指定されていません"));
   if (o.opAmpIdealNamed && !o.opAmp.ideal)

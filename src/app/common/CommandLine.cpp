@@ -21,3 +21,30 @@ QString TakeOption(const QStringList& arguments, qsizetype& i, const OptionSet& 
   if (i + 1 >= arguments.size()) return name + QStringLiteral(": 値がありません");
   return set.takeValue(name, arguments[++i]);
 }
+
+QString TakeArguments(const QStringList& arguments, const OptionSet& set, QString& file) {
+  QString error;
+  const auto fail = [&error](const QString& text) {
+    if (error.isEmpty()) error = text;
+  };
+  bool optionsEnded = false;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    const bool isOption =
+        !optionsEnded && argument.size() > 1 && argument.startsWith(QLatin1Char('-'));
+    if (!isOption) {
+      if (file.isEmpty())
+        file = argument;
+      else
+        fail(QStringLiteral("伝達関数ファイルは一つだけ指定してください: \"") + argument +
+             QLatin1Char('"'));
+      continue;
+    }
+    if (argument == u"--") {
+      optionsEnded = true;
+      continue;
+    }
+    fail(TakeOption(arguments, i, set));
+  }
+  return error;
+}

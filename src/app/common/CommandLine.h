@@ -22,3 +22,8 @@ struct OptionSet {
 // value (i then points at it). Returns the error text, empty when the option
 // was taken.
 QString TakeOption(const QStringList& arguments, qsizetype& i, const OptionSet& set);
+
+// Reads a tool's arguments: each option through TakeOption; "--" ends the
+// options; the first other argument is the transfer file, a second one an
+// error. Returns the first error text, empty when every argument was taken.
+QString TakeArguments(const QStringList& arguments, const OptionSet& set, QString& file);

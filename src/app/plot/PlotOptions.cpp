@@ -144,24 +144,7 @@ ParsedPlotOptions ParsePlotOptions(const QStringList& arguments) {
                         return TakeValue(options, name, value);
                       },
                       QStringLiteral("不明なオプションです: ")};
-  bool optionsEnded = false;
-  for (qsizetype i = 0; i < arguments.size(); ++i) {
-    const QString& argument = arguments[i];
-    const bool isOption =
-        !optionsEnded && argument.size() > 1 && argument.startsWith(QLatin1Char('-'));
-    if (!isOption) {
-      if (options.file.isEmpty())
-        options.file = argument;
-      else
-        fail(QStringLiteral("伝達関数ファイルは一つだけ指定してください: ") + Quoted(argument));
-      continue;
-    }
-    if (argument == u"--") {
-      optionsEnded = true;
-      continue;
-    }
-    fail(TakeOption(arguments, i, set));
-  }
+  fail(TakeArguments(arguments, set, options.file));
   if (options.help || options.version) return result;
   if (error.isEmpty() && options.file.isEmpty())
     error = QStringLiteral("伝達関数ファイルが指定されていません");

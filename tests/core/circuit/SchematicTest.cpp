@@ -3,6 +3,7 @@
 // drawing keeps its lines, symbols and texts apart; the SVG is well-formed
 // XML with every part's reference and value as text, and Qt renders it.
 
+#include "CircuitTestSupport.h"
 #include "core/circuit/Realise.h"
 #include "core/circuit/Schematic.h"
 #include "core/document/StageTypes.h"
@@ -23,58 +24,8 @@
 
 namespace {
 
-struct Case {
-  const char* topology;
-  int code;
-  double h;
-  double q;
-  double fnRatio;  // fn / fo of a notch
-};
-
-// The stages of the topology tests: each topology with gains below, at and
-// above 1, so that dividers, gain pairs and the second op-amps come and go.
-const Case cases[] = {
-    {"rc", 1, 1.0, 0, 0},
-    {"rc", 1, 0.5, 0, 0},
-    {"rc", 1, 3.0, 0, 0},
-    {"rc", 2, 1.0, 0, 0},
-    {"rc", 2, 0.3, 0, 0},
-    {"rc", 2, 2.5, 0, 0},
-    {"allpass", 7, 1.0, 0, 0},
-    {"allpass", 7, 0.6, 0, 0},
-    {"allpass", 7, 2.0, 0, 0},
-    {"sallen-key", 3, 1.0, 0.7071, 0},
-    {"sallen-key", 3, 0.4, 2.5, 0},
-    {"sallen-key", 3, 4.0, 1.3, 0},
-    {"sallen-key", 4, 1.0, 0.7071, 0},
-    {"sallen-key", 4, 0.4, 2.5, 0},
-    {"sallen-key", 4, 4.0, 1.3, 0},
-    {"mfb", 3, 1.0, 0.7071, 0},
-    {"mfb", 3, 0.2, 0.55, 0},
-    {"mfb", 4, 1.0, 0.7071, 0},
-    {"mfb", 4, 2.2, 3.0, 0},
-    {"mfb", 5, 1.0, 2.0, 0},
-    {"mfb", 5, 20.0, 5.0, 0},
-    {"state-variable", 3, 1.0, 0.7071, 0},
-    {"state-variable", 3, 1.5, 20.0, 0},
-    {"state-variable", 3, 0.5, 0.3, 0},
-    {"state-variable", 4, 3.0, 12.0, 0},
-    {"state-variable", 5, 1.0, 50.0, 0},
-    {"state-variable", 5, 3.0, 0.6, 0},
-    {"state-variable", 6, 1.0, 1.0, 2.0},
-    {"state-variable", 6, 0.5, 8.0, 1.3},
-    {"state-variable", 6, 2.0, 0.9, 0.5},
-    {"state-variable", 8, 1.0, 0.7071, 0},
-    {"state-variable", 8, 2.0, 0.3, 0},
-};
-
-std::string Name(const Case& c) {
-  return std::string(c.topology) + " type " + std::to_string(c.code) + " H " + std::to_string(c.h) +
-         " Q " + std::to_string(c.q) + " fn/fo " + std::to_string(c.fnRatio);
-}
-
 // Parts from the E96 (resistors) and E12 (capacitors) series, or exact.
-StageCircuit Realised(const Case& c, bool exact = false) {
+StageCircuit Realised(const TopologyCase& c, bool exact = false) {
   Stage s;
   s.type = c.code;
   s.h = c.h;
@@ -84,7 +35,7 @@ StageCircuit Realised(const Case& c, bool exact = false) {
   const CircuitSettings settings =
       exact ? CircuitSettings{10e3, PartSeries::Exact, PartSeries::Exact} : CircuitSettings{};
   const StageRealisation made = RealiseStage(s, FindTopology(c.topology, c.code), settings);
-  EXPECT_TRUE(made.ok()) << Name(c) << ": " << made.error;
+  EXPECT_TRUE(made.ok()) << CaseName(c) << ": " << made.error;
   return made.circuit;
 }
 
@@ -100,11 +51,11 @@ struct Drawn {
 // all-pass).
 std::vector<Drawn> AllDrawn() {
   std::vector<Drawn> all;
-  for (const Case& c : cases) {
+  for (const TopologyCase& c : TopologyCases) {
     const StageCircuit circuit = Realised(c);
-    if (circuit.topology != nullptr) all.push_back({Name(c), circuit});
+    if (circuit.topology != nullptr) all.push_back({CaseName(c), circuit});
     const StageCircuit exact = Realised(c, true);
-    if (exact.topology != nullptr) all.push_back({Name(c) + " exact", exact});
+    if (exact.topology != nullptr) all.push_back({CaseName(c) + " exact", exact});
   }
   for (const Topology& t : Topologies()) {
     StageCircuit circuit;

@@ -4,6 +4,7 @@
 // ideal and single-pole op-amps). The closed forms for the as-built stage
 // and for finite op-amp gain must agree with both.
 
+#include "CircuitTestSupport.h"
 #include "core/circuit/Realise.h"
 #include "core/document/StageTypes.h"
 #include "core/response/Response.h"
@@ -19,58 +20,7 @@ namespace {
 
 using Complex = std::complex<double>;
 
-struct Case {
-  const char* topology;
-  int code;
-  double h;
-  double q;
-  double fnRatio;  // fn / fo of a notch
-};
-
-// Each topology over gains below, at and above 1 and a range of Q, the
-// notch above and below fo, the band-pass at its H = 2 Q^2 limit.
-const Case cases[] = {
-    {"rc", 1, 1.0, 0, 0},
-    {"rc", 1, 0.5, 0, 0},
-    {"rc", 1, 3.0, 0, 0},
-    {"rc", 2, 1.0, 0, 0},
-    {"rc", 2, 0.3, 0, 0},
-    {"rc", 2, 2.5, 0, 0},
-    {"allpass", 7, 1.0, 0, 0},
-    {"allpass", 7, 0.6, 0, 0},
-    {"allpass", 7, 2.0, 0, 0},
-    {"sallen-key", 3, 1.0, 0.7071, 0},
-    {"sallen-key", 3, 0.4, 2.5, 0},
-    {"sallen-key", 3, 4.0, 1.3, 0},
-    {"sallen-key", 4, 1.0, 0.7071, 0},
-    {"sallen-key", 4, 0.4, 2.5, 0},
-    {"sallen-key", 4, 4.0, 1.3, 0},
-    {"mfb", 3, 1.0, 0.7071, 0},
-    {"mfb", 3, 2.0, 3.0, 0},
-    {"mfb", 3, 0.2, 0.55, 0},
-    {"mfb", 4, 1.0, 0.7071, 0},
-    {"mfb", 4, 2.2, 3.0, 0},
-    {"mfb", 4, 0.47, 0.55, 0},
-    {"mfb", 5, 1.0, 2.0, 0},
-    {"mfb", 5, 20.0, 5.0, 0},
-    {"mfb", 5, 1.28, 0.8, 0},
-    {"state-variable", 3, 1.0, 0.7071, 0},
-    {"state-variable", 3, 1.5, 20.0, 0},
-    {"state-variable", 3, 0.5, 0.3, 0},
-    {"state-variable", 4, 1.0, 0.7071, 0},
-    {"state-variable", 4, 3.0, 12.0, 0},
-    {"state-variable", 5, 1.0, 50.0, 0},
-    {"state-variable", 5, 3.0, 0.6, 0},
-    {"state-variable", 6, 1.0, 1.0, 2.0},
-    {"state-variable", 6, 0.5, 8.0, 1.3},
-    {"state-variable", 6, 2.0, 0.9, 0.5},
-    {"state-variable", 6, 1.0, 30.0, 0.95},
-    {"state-variable", 8, 1.0, 0.7071, 0},
-    {"state-variable", 8, 0.5, 3.0, 0},
-    {"state-variable", 8, 2.0, 0.3, 0},
-};
-
-Stage StageOf(const Case& c) {
+Stage StageOf(const TopologyCase& c) {
   Stage s;
   s.type = c.code;
   s.h = c.h;
@@ -80,44 +30,39 @@ Stage StageOf(const Case& c) {
   return s;
 }
 
-std::string Name(const Case& c) {
-  return std::string(c.topology) + " type " + std::to_string(c.code) + " H " + std::to_string(c.h) +
-         " Q " + std::to_string(c.q) + " fn/fo " + std::to_string(c.fnRatio);
-}
-
 void ExpectRelative(double got, double want, double tolerance, const std::string& what) {
   EXPECT_LE(std::abs(got - want), tolerance * std::abs(want))
       << what << ": " << got << " vs " << want;
 }
 
-StageCircuit Realised(const Case& c, PartSeries r, PartSeries cap) {
+StageCircuit Realised(const TopologyCase& c, PartSeries r, PartSeries cap) {
   const Topology* t = FindTopology(c.topology, c.code);
-  EXPECT_NE(t, nullptr) << Name(c);
+  EXPECT_NE(t, nullptr) << CaseName(c);
   const StageRealisation made = RealiseStage(StageOf(c), t, {10e3, r, cap});
-  EXPECT_TRUE(made.ok()) << Name(c) << ": " << made.error;
+  EXPECT_TRUE(made.ok()) << CaseName(c) << ": " << made.error;
   return made.circuit;
 }
 
 const double ratios[] = {0.01, 0.2, 0.77, 0.999, 1.0, 1.13, 2.9, 40.0};
 
 TEST(Topology, ExactValuesRealiseTheStage) {
-  for (const Case& c : cases) {
+  for (const TopologyCase& c : TopologyCases) {
     const StageCircuit circuit = Realised(c, PartSeries::Exact, PartSeries::Exact);
     if (circuit.topology == nullptr) continue;
     const Stage want = StageOf(c);
     const Stage& got = circuit.built.stage;
-    ExpectRelative(got.fo, want.fo, 1e-12, Name(c) + " fo");
-    ExpectRelative(got.h, want.h, 1e-12, Name(c) + " H");
-    if (c.q > 0) ExpectRelative(got.q, want.q, 1e-12, Name(c) + " Q");
-    if (c.fnRatio > 0) ExpectRelative(got.fn, want.fn, 1e-12, Name(c) + " fn");
-    EXPECT_LT(circuit.built.mismatch, 1e-12) << Name(c);
+    ExpectRelative(got.fo, want.fo, 1e-12, CaseName(c) + " fo");
+    ExpectRelative(got.h, want.h, 1e-12, CaseName(c) + " H");
+    if (c.q > 0) ExpectRelative(got.q, want.q, 1e-12, CaseName(c) + " Q");
+    if (c.fnRatio > 0) ExpectRelative(got.fn, want.fn, 1e-12, CaseName(c) + " fn");
+    EXPECT_LT(circuit.built.mismatch, 1e-12) << CaseName(c);
     // The circuit's own response is the stage's, in amplitude.
     const PreparedStage prepared = PrepareStage(want);
     for (const double r : ratios) {
       const double f = want.fo * r;
       if (c.fnRatio > 0 && std::abs(f / want.fn - 1.0) < 1e-3) continue;
       ExpectRelative(std::norm(StageResponseWith(circuit, f, 0.0)), StageGainSq(prepared, f), 1e-10,
-                     Name(c) + " |H|^2 at " + std::to_string(f));
+                     CaseName(c) + " |H|^2 at " + std::to_string(f));
     }
   }
 }
@@ -126,7 +71,7 @@ TEST(Topology, ClosedFormsAgreeWithTheNodalSolution) {
   // Rounded values (so that nothing cancels by design), ideal and
   // single-pole op-amps, against the circuit as wired.
   const OpAmpModel models[] = {{}, {false, 2e5, 1e6}, {false, 1e4, 3e4}};
-  for (const Case& c : cases) {
+  for (const TopologyCase& c : TopologyCases) {
     const StageCircuit circuit = Realised(c, PartSeries::E24, PartSeries::E6);
     if (circuit.topology == nullptr) continue;
     const CascadeNet cascade = BuildCascade(std::span(&circuit, 1));
@@ -134,14 +79,15 @@ TEST(Topology, ClosedFormsAgreeWithTheNodalSolution) {
       for (const double r : ratios) {
         const double f = circuit.ideal.fo * r;
         const std::vector<Complex> v = cascade.net.Solve(f, model);
-        ASSERT_FALSE(v.empty()) << Name(c);
+        ASSERT_FALSE(v.empty()) << CaseName(c);
         const Complex want = v[std::size_t(cascade.stageOutputs[0])];
         const Complex got = StageResponse(circuit, f, model);
         // Gains of 1e5 beside conductances of 1e-4 make the general
         // elimination lose digits that the closed forms keep.
         const double tolerance = model.ideal ? 1e-9 : 1e-7;
         EXPECT_LE(std::abs(got - want), tolerance * std::abs(want) + 1e-15)
-            << Name(c) << " at " << f << " ideal " << model.ideal << ": " << got << " vs " << want;
+            << CaseName(c) << " at " << f << " ideal " << model.ideal << ": " << got << " vs "
+            << want;
       }
     }
   }
@@ -150,25 +96,25 @@ TEST(Topology, ClosedFormsAgreeWithTheNodalSolution) {
 TEST(Topology, AsBuiltStageIsTheRoundedCircuit) {
   // The as-built stage's formula against the circuit's response with ideal
   // op-amps, and how close the search brought it.
-  for (const Case& c : cases) {
+  for (const TopologyCase& c : TopologyCases) {
     const StageCircuit circuit = Realised(c, PartSeries::E96, PartSeries::E12);
     if (circuit.topology == nullptr) continue;
     const Stage& built = circuit.built.stage;
     const Stage want = StageOf(c);
-    EXPECT_LT(std::abs(built.fo / want.fo - 1.0), 0.02) << Name(c);
+    EXPECT_LT(std::abs(built.fo / want.fo - 1.0), 0.02) << CaseName(c);
     if (c.q > 0) {
-      EXPECT_LT(std::abs(built.q / want.q - 1.0), 0.03) << Name(c);
+      EXPECT_LT(std::abs(built.q / want.q - 1.0), 0.03) << CaseName(c);
     }
     if (c.fnRatio > 0) {
-      EXPECT_LT(std::abs(built.fn / want.fn - 1.0), 0.02) << Name(c);
+      EXPECT_LT(std::abs(built.fn / want.fn - 1.0), 0.02) << CaseName(c);
     }
-    EXPECT_LT(std::abs(built.h / want.h - 1.0), 0.02) << Name(c);
+    EXPECT_LT(std::abs(built.h / want.h - 1.0), 0.02) << CaseName(c);
     if (circuit.built.mismatch > 0.0) continue;
     const PreparedStage prepared = PrepareStage(built);
     for (const double r : ratios) {
       const double f = want.fo * r;
       ExpectRelative(std::norm(StageResponseWith(circuit, f, 0.0)), StageGainSq(prepared, f), 1e-9,
-                     Name(c) + " as built at " + std::to_string(f));
+                     CaseName(c) + " as built at " + std::to_string(f));
     }
   }
 }
