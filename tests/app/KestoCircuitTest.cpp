@@ -156,6 +156,7 @@ TEST(KestoCircuit, RefusalsWriteNothing) {
       {{lpf, "--bom", lpf}, 2, "入力ファイル"},
       {{lpf, "--topology", "2=state-variable", "--topology", "3=rc"}, 1, "使えるのは sallen-key"},
       {{Example("notch-50Hz-q10.csv"), "--topology", "1=mfb"}, 1, "state-variable"},
+      {{Example("notch-50Hz-q10.csv"), "--gbw", "1M"}, 1, "GBW"},
       {{dir.filePath("missing.csv")}, 1, ""},
       {{headerOnly}, 1, "段がありません"},
   };

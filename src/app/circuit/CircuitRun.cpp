@@ -413,16 +413,24 @@ int RunKestoCircuit(const QStringList& arguments, QIODevice& out, QIODevice& err
   built.stages = BuiltStages(circuits);
   const std::optional<Requirements> requirements = RequirementsOf(filter.header);
 
-  if (!o.opAmp.ideal)
+  // A circuit that the op-amp cannot hold within GbwAccuracyDb of its ideal
+  // response is not the stage: refused, as a circuit that cannot realise it.
+  if (!o.opAmp.ideal) {
     for (std::size_t k = 0; k < circuits.size(); ++k) {
       const double need = GbwRequired(circuits[k], fmin, fmax, o.opAmp.a0);
-      if (need > o.opAmp.gbwHz)
-        Message(err, QStringLiteral("段 %1: この段には GBW %2 Hz 以上のオペアンプが必要です "
-                                    "(指定は %3 Hz)")
-                         .arg(k + 1)
-                         .arg(FromStd(Num(need)))
-                         .arg(FromStd(Num(o.opAmp.gbwHz))));
+      if (need > o.opAmp.gbwHz) {
+        Message(err,
+                QStringLiteral("段 %1: この回路 (%2) には GBW %3 Hz 以上のオペアンプが必要です "
+                               "(--gbw %4)。速いオペアンプか、ほかの回路を使ってください")
+                    .arg(k + 1)
+                    .arg(FromStd(std::string(circuits[k].topology->id)))
+                    .arg(FromStd(Num(need)))
+                    .arg(FromStd(Num(o.opAmp.gbwHz))));
+        refused = true;
+      }
     }
+    if (refused) return CircuitExitInput;
+  }
 
   std::optional<MonteCarloResult> monteCarlo;
   QList<double> csvFrequencies;
@@ -619,7 +627,9 @@ QString CircuitHelpText() {
       "\n"
       "オペアンプ:\n"
       "      --opamp ideal       理想オペアンプ (既定)\n"
-      "      --gbw 周波数        一次遅れのオペアンプの利得帯域幅積 GBW (Hz)\n"
+      "      --gbw 周波数        一次遅れのオペアンプの利得帯域幅積 GBW (Hz)。どれかの段が\n"
+      "                          表示範囲で理想の応答から 0.1 dB 以上ずれるほど遅いときは\n"
+      "                          回路にしません\n"
       "      --a0 利得           その直流開ループ利得 (既定 100000)\n"
       "\n"
       "許容差と歩留まり:\n"
@@ -649,7 +659,8 @@ QString CircuitHelpText() {
       "\n"
       "終了コード:\n"
       "  0  成功\n"
-      "  1  入力の誤り: ファイルがない、読めない、段がない、回路にできない段や回路の選択\n"
+      "  1  入力の誤り: ファイルがない、読めない、段がない、回路にできない段や回路の選択、\n"
+      "     オペアンプの GBW が足りない\n"
       "  2  使い方の誤り: 不明なオプション、使えない値、入力ファイルへの出力\n"
       "  4  出力ファイルを書けない\n"
       "  5  --report: as-built のフィルタが仕様を満たさない、または仕様がない\n");
