@@ -170,6 +170,25 @@ TEST(KestoCircuit, RefusalsWriteNothing) {
   }
 }
 
+TEST(KestoCircuit, AFailedWriteTakesBackTheOthers) {
+  // The netlist is written first; the parts list cannot be: the netlist's
+  // old content comes back, a new file goes again.
+  QTemporaryDir dir;
+  const QString kept = dir.filePath("kept.cir");
+  const QString fresh = dir.filePath("fresh.svg");
+  QFile file(kept);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("old\n");
+  file.close();
+  const ProgramRun run =
+      RunCircuit({Example("butterworth-lpf5-1kHz.csv"), "--netlist", kept, "--schematic", fresh,
+                  "--bom", dir.filePath("no-such-folder/bom.csv")});
+  EXPECT_EQ(run.exitCode, 4);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("no-such-folder"))) << run.err.toStdString();
+  EXPECT_EQ(ReadAll(kept), "old\n");
+  EXPECT_FALSE(QFile::exists(fresh));
+}
+
 TEST(KestoCircuit, NamedTopologiesAndExactParts) {
   // The Butterworth LPF's second-order stages by multiple feedback, exact
   // parts: every stage as designed, the report saying which invert.
