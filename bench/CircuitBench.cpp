@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -80,7 +81,9 @@ void BM_MonteCarloYield(benchmark::State& state) {
   for (auto _ : state) {
     const MonteCarloResult r = RunMonteCarlo(circuits, &*requirements, settings, {});
     benchmark::DoNotOptimize(r);
-    state.counters["yield"] = r.Yield();
+    // A label, not a counter: the CSV report wants the same counters in
+    // every benchmark.
+    state.SetLabel("yield " + std::to_string(r.Yield()));
   }
 }
 BENCHMARK(BM_MonteCarloYield)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
