@@ -13,6 +13,7 @@ packages=(
   qt6-translations-l10n
   openbox x11-utils x11-xserver-utils xdotool imagemagick
   ngspice libngspice0-dev
+  python3-scipy
 )
 
 missing=()

@@ -3,7 +3,9 @@
 #include "core/document/Filter.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <numbers>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -28,6 +30,15 @@
 // divided by x (first order) or x^2 (second order), so that it reaches the
 // limit at f = infinity (y = 0) without an infinity on the way.
 //
+// Polynomials is the exact transfer function, as polynomials in the
+// normalised frequency p = s / wo (wo = 2 pi fo, rad/s; StagePolynomials).
+// Phase is its phase in radians at f >= 0 Hz, continuous in f from its value
+// at f -> 0 (which lies in (-pi, pi]): so it needs no unwrapping, and its
+// derivative is -2 pi times Delay's value. H is taken with its sign: a
+// negative H is the same filter inverted, pi added to its phase. A zero on
+// the j axis (a TZF's notch) is taken as the limit of one just left of it:
+// the phase steps by +pi at fn, and is halfway, +pi / 2, at fn exactly.
+//
 // The slopes serve the search for a cascade's extremes (Extremes.h): GainSlope
 // is d ln |H|^2 / d ln x and DelaySlope d ln(delay) / d ln x, each at x <= 1,
 // with an Above form in y for x > 1 (the same quantity, in y). They run in
@@ -40,6 +51,18 @@ struct PreparedStage {
   double q = 0.0;   // Q
   double g = 0.0;   // squared gain H * H, normalised for the TZF
   double z = 0.0;   // (fn / fo)^2 of a TZF
+  // H with its sign, the factor of the transfer function's numerator: for a
+  // TZF with fn > fo divided by z, like g.
+  double h = 0.0;
+};
+
+// A stage's transfer function H(s) = N(p) / D(p) in p = s / wo, wo = 2 pi fo
+// rad/s: num[i] and den[i] are the coefficients of p^i, and den[order] is 1.
+// An unlisted type has order 0 and N = 0: no output, as its amplitude says.
+struct StagePolynomials {
+  int order = 0;  // 0, 1 or 2
+  double num[3] = {0.0, 0.0, 0.0};
+  double den[3] = {1.0, 0.0, 0.0};
 };
 
 // The arithmetic of the design engine and of the extreme search: plain
@@ -68,6 +91,29 @@ namespace stagetypes {
 auto Ratio(auto& a, auto f, double fo) {
   const auto t = a.Div(f, fo);
   return a.Mul(t, t);
+}
+
+// The phases' pieces. v = f / fo, signed as fo is; f >= 0.
+auto PhaseRatio(auto& a, double f, double fo) { return a.Div(f, fo); }
+// pi for a negative H, the inversion.
+inline double SignPhase(const PreparedStage& s) { return s.h < 0.0 ? std::numbers::pi : 0.0; }
+// The angle of the second-order denominator 1 - v^2 + j v / Q: in (0, pi)
+// for v / Q > 0, in (-pi, 0) for v / Q < 0, 0 at v = 0. Its imaginary part
+// keeps its sign, so it never crosses atan2's cut and is continuous in f.
+// Both parts are multiplied by |Q|, which leaves the angle as it is and
+// gives Q = 0 its limit (+-pi / 2) without a division.
+double DenominatorAngle(auto& a, double v, double q) {
+  return std::atan2(std::signbit(q) ? -v : v, a.Mul(std::abs(q), a.Sub(1.0, a.Mul(v, v))));
+}
+// The sign of v / Q without the division: +-pi / 2, the angle of j v / Q.
+inline double QuarterTurn(double v, double q) {
+  return std::signbit(v) != std::signbit(q) ? -std::numbers::pi / 2 : std::numbers::pi / 2;
+}
+// The polynomials of the types with the second-order denominator
+// p^2 + p / Q + 1 and the numerator n0 + n1 p + n2 p^2.
+inline StagePolynomials SecondOrderPolynomials(auto& a, const PreparedStage& s, double n0,
+                                               double n1, double n2) {
+  return {2, {n0, n1, n2}, {1.0, a.Div(1.0, s.q), 1.0}};
 }
 
 // The shared denominators of the second-order types.
@@ -147,6 +193,13 @@ struct Plain {
 
 struct FirstOrderLpf : Plain, FirstOrderDelaySlope {
   static constexpr StageTypeInfo info{1, "1st-Ord LPF", 1, false, false};
+  // H / (1 + p)
+  static StagePolynomials Polynomials(auto&, const PreparedStage& s) {
+    return {1, {s.h, 0.0, 0.0}, {1.0, 1.0, 0.0}};
+  }
+  static double Phase(auto& a, const PreparedStage& s, double f) {
+    return SignPhase(s) - std::atan(PhaseRatio(a, f, s.fo));
+  }
   static auto GainSlope(const PreparedStage&, auto x) { return -x / (1.0 + x); }
   static auto GainSlopeAbove(const PreparedStage&, auto y) { return -1.0 / (1.0 + y); }
   // H^2 / (1 + x)
@@ -162,6 +215,14 @@ struct FirstOrderLpf : Plain, FirstOrderDelaySlope {
 
 struct FirstOrderHpf : Plain, FirstOrderDelaySlope {
   static constexpr StageTypeInfo info{2, "1st-Ord HPF", 1, false, false};
+  // H p / (1 + p); the zero at p = 0 gives +pi / 2 (-pi / 2 for fo < 0).
+  static StagePolynomials Polynomials(auto&, const PreparedStage& s) {
+    return {1, {0.0, s.h, 0.0}, {1.0, 1.0, 0.0}};
+  }
+  static double Phase(auto& a, const PreparedStage& s, double f) {
+    const double v = PhaseRatio(a, f, s.fo);
+    return SignPhase(s) + std::copysign(std::numbers::pi / 2, v) - std::atan(v);
+  }
   static auto GainSlope(const PreparedStage&, auto x) { return 1.0 / (1.0 + x); }
   static auto GainSlopeAbove(const PreparedStage&, auto y) { return y / (1.0 + y); }
   // H^2 x / (1 + x)
@@ -185,6 +246,13 @@ struct SecondOrderDelay : Plain, SecondOrderDelaySlope {
 
 struct SecondOrderLpf : SecondOrderDelay, PowerOverDenominator<0> {
   static constexpr StageTypeInfo info{3, "2nd-Ord LPF", 2, true, false};
+  // H / (p^2 + p / Q + 1)
+  static StagePolynomials Polynomials(auto& a, const PreparedStage& s) {
+    return SecondOrderPolynomials(a, s, s.h, 0.0, 0.0);
+  }
+  static double Phase(auto& a, const PreparedStage& s, double f) {
+    return SignPhase(s) - DenominatorAngle(a, PhaseRatio(a, f, s.fo), s.q);
+  }
   // H^2 / d
   static auto GainSq(auto& a, const PreparedStage& s, auto x) {
     return a.Div(s.g, GainDenominator(a, x, s.q));
@@ -197,6 +265,13 @@ struct SecondOrderLpf : SecondOrderDelay, PowerOverDenominator<0> {
 
 struct SecondOrderHpf : SecondOrderDelay, PowerOverDenominator<2> {
   static constexpr StageTypeInfo info{4, "2nd-Ord HPF", 2, true, false};
+  // H p^2 / (p^2 + p / Q + 1); the double zero at p = 0 gives +pi.
+  static StagePolynomials Polynomials(auto& a, const PreparedStage& s) {
+    return SecondOrderPolynomials(a, s, 0.0, 0.0, s.h);
+  }
+  static double Phase(auto& a, const PreparedStage& s, double f) {
+    return SignPhase(s) + std::numbers::pi - DenominatorAngle(a, PhaseRatio(a, f, s.fo), s.q);
+  }
   // H^2 x^2 / d
   static auto GainSq(auto& a, const PreparedStage& s, auto x) {
     const auto d = GainDenominator(a, x, s.q);
@@ -210,6 +285,15 @@ struct SecondOrderHpf : SecondOrderDelay, PowerOverDenominator<2> {
 // The peak at fo is exactly H.
 struct SecondOrderBpf : SecondOrderDelay, PowerOverDenominator<1> {
   static constexpr StageTypeInfo info{5, "2nd-Ord BPF", 2, true, false};
+  // H (p / Q) / (p^2 + p / Q + 1); the zero gives +pi / 2 (-pi / 2 when
+  // fo / Q < 0).
+  static StagePolynomials Polynomials(auto& a, const PreparedStage& s) {
+    return SecondOrderPolynomials(a, s, 0.0, a.Div(s.h, s.q), 0.0);
+  }
+  static double Phase(auto& a, const PreparedStage& s, double f) {
+    const double v = PhaseRatio(a, f, s.fo);
+    return SignPhase(s) + QuarterTurn(v, s.q) - DenominatorAngle(a, v, s.q);
+  }
   // H^2 x / (Q^2 d)
   static auto GainSq(auto& a, const PreparedStage& s, auto x) {
     const auto d = GainDenominator(a, x, s.q);
@@ -222,6 +306,17 @@ struct SecondOrderBpf : SecondOrderDelay, PowerOverDenominator<1> {
 // below it when fn > fo, above it otherwise.
 struct SecondOrderTzf : SecondOrderDelay {
   static constexpr StageTypeInfo info{6, "2nd-Ord TZF", 2, true, true};
+  // h (p^2 + z) / (p^2 + p / Q + 1), h as prepared: H, or H / z when
+  // fn > fo. The numerator z - v^2 is real: 0 below the notch, pi above it.
+  static StagePolynomials Polynomials(auto& a, const PreparedStage& s) {
+    return SecondOrderPolynomials(a, s, a.Mul(s.h, s.z), 0.0, s.h);
+  }
+  static double Phase(auto& a, const PreparedStage& s, double f) {
+    const double v = PhaseRatio(a, f, s.fo);
+    const double x = a.Mul(v, v);
+    const double zero = x < s.z ? 0.0 : x == s.z ? std::numbers::pi / 2 : std::numbers::pi;
+    return SignPhase(s) + zero - DenominatorAngle(a, v, s.q);
+  }
   // Infinite at the zero, x = z: the level's notch.
   // -2x / (z - x) from the zero.
   static auto GainSlope(const PreparedStage& s, auto x) {
@@ -237,7 +332,10 @@ struct SecondOrderTzf : SecondOrderDelay {
   }
   static void Prepare(auto& a, PreparedStage& s, const Stage& stage) {
     s.z = a.Div(a.Mul(a.Div(stage.fn, stage.fo), stage.fn), stage.fo);
-    if (stage.fn > stage.fo) s.g = a.Div(s.g, a.Mul(s.z, s.z));
+    if (stage.fn > stage.fo) {
+      s.g = a.Div(s.g, a.Mul(s.z, s.z));
+      s.h = a.Div(s.h, s.z);
+    }
   }
   // H^2 (z - x)^2 / d, H^2 normalised as above
   static auto GainSq(auto& a, const PreparedStage& s, auto x) {
@@ -254,6 +352,13 @@ struct SecondOrderTzf : SecondOrderDelay {
 
 struct FirstOrderApf : Plain, FirstOrderDelaySlope {
   static constexpr StageTypeInfo info{7, "1st-Ord APF", 1, false, false};
+  // H (1 - p) / (1 + p)
+  static StagePolynomials Polynomials(auto&, const PreparedStage& s) {
+    return {1, {s.h, -s.h, 0.0}, {1.0, 1.0, 0.0}};
+  }
+  static double Phase(auto& a, const PreparedStage& s, double f) {
+    return SignPhase(s) - 2.0 * std::atan(PhaseRatio(a, f, s.fo));
+  }
   static auto GainSlope(const PreparedStage&, auto x) { return decltype(x){}; }
   static auto GainSlopeAbove(const PreparedStage&, auto y) { return decltype(y){}; }
   static auto GainSq(auto& a, const PreparedStage& s, auto) { return a.Flat(s.g); }
@@ -266,6 +371,13 @@ struct FirstOrderApf : Plain, FirstOrderDelaySlope {
 
 struct SecondOrderApf : Plain, SecondOrderDelaySlope {
   static constexpr StageTypeInfo info{8, "2nd-Ord APF", 2, true, false};
+  // H (p^2 - p / Q + 1) / (p^2 + p / Q + 1)
+  static StagePolynomials Polynomials(auto& a, const PreparedStage& s) {
+    return SecondOrderPolynomials(a, s, s.h, -a.Div(s.h, s.q), s.h);
+  }
+  static double Phase(auto& a, const PreparedStage& s, double f) {
+    return SignPhase(s) - 2.0 * DenominatorAngle(a, PhaseRatio(a, f, s.fo), s.q);
+  }
   static auto GainSlope(const PreparedStage&, auto x) { return decltype(x){}; }
   static auto GainSlopeAbove(const PreparedStage&, auto y) { return decltype(y){}; }
   static auto GainSq(auto& a, const PreparedStage& s, auto) { return a.Flat(s.g); }
@@ -281,6 +393,8 @@ struct SecondOrderApf : Plain, SecondOrderDelaySlope {
 // no amplitude and no delay, never a fault.
 struct Unlisted : Plain {
   static constexpr StageTypeInfo info{0, "", 0, false, false};
+  static StagePolynomials Polynomials(auto&, const PreparedStage&) { return {}; }
+  static double Phase(auto&, const PreparedStage&, double) { return 0.0; }
   static auto GainSlope(const PreparedStage&, auto x) { return decltype(x){}; }
   static auto GainSlopeAbove(const PreparedStage&, auto y) { return decltype(y){}; }
   static double DelaySlope(const PreparedStage&, double) { return 0.0; }
@@ -348,6 +462,7 @@ PreparedStage PrepareStageWith(auto& a, const Stage& stage, int code) {
   s.fo = stage.fo;
   s.q = stage.q;
   s.g = a.Mul(stage.h, stage.h);
+  s.h = stage.h;
   WithStageType(code, [&](auto type) { decltype(type)::Prepare(a, s, stage); });
   return s;
 }
