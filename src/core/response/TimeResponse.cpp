@@ -262,10 +262,19 @@ TimeResponse ComputeTimeResponse(std::span<const PreparedStage> stages, TimeInpu
   for (int t = 0; t < points; ++t) {
     if (t > 0) {
       for (int i = 0; i < n; ++i) {
+        // Four partial sums, which the compiler may keep in one vector.
         const double* row = &e.v[size_t(i) * n];
-        double sum = 0.0;
-        for (int j = 0; j < e.end[i]; ++j) sum += row[j] * x[j];
-        y[i] = sum;
+        const int end = e.end[i];
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        int j = 0;
+        for (; j + 4 <= end; j += 4) {
+          s0 += row[j] * x[j];
+          s1 += row[j + 1] * x[j + 1];
+          s2 += row[j + 2] * x[j + 2];
+          s3 += row[j + 3] * x[j + 3];
+        }
+        for (; j < end; ++j) s0 += row[j] * x[j];
+        y[i] = (s0 + s1) + (s2 + s3);
       }
       x.swap(y);
     }
