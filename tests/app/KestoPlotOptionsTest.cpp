@@ -179,7 +179,8 @@ TEST(KestoPlotOptionsTest, DataStopAtTheRowWhoseArithmeticFails) {
   EXPECT_EQ(rows, 2);
   EXPECT_EQ(out.count('\n'), 3);
   EXPECT_TRUE(out.startsWith(
-      "frequency_hz,total_db,total_delay_s,stage1_db,stage1_delay_s,stage2_db,stage2_delay_s\n"
+      "frequency_hz,total_db,total_delay_s,stage1_db,stage1_delay_s,stage2_db,stage2_delay_s,"
+      "total_phase_deg,stage1_phase_deg,stage2_phase_deg\n"
       "0,0,"));
 }
 

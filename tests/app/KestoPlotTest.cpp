@@ -8,7 +8,10 @@
 #include "TestSupport.h"
 #include "core/document/TransferFile.h"
 #include "core/plot/PlotView.h"
+#include "core/response/Phase.h"
+#include "core/response/PolesZeros.h"
 #include "core/response/Response.h"
+#include "core/response/TimeResponse.h"
 #include "ui/WindowsTestSupport.h"
 #include "ui/platform/Window.h"
 #include "ui/widgets/ImageControl.h"
@@ -288,7 +291,7 @@ TEST_F(KestoPlotTest, TooManyStagesLoadsTheFirstThirtyAsTheWindowDoes) {
                          TooManyStagesMessage + u'\n');
   const QList<QStringList> rows = CsvRows(run.out);
   ASSERT_EQ(rows.size(), 2);
-  EXPECT_EQ(rows[0].size(), 3 + 2 * 30);
+  EXPECT_EQ(rows[0].size(), 3 + 2 * 30 + 1 + 30);
 }
 
 TEST_F(KestoPlotTest, InputErrorsGiveTheWindowsMessageAndNoOutput) {
@@ -349,6 +352,20 @@ TEST_F(KestoPlotTest, UsageErrorsNameTheOptionAndWriteNothing) {
       // The report takes standard output.
       {{QStringLiteral("--report"), QStringLiteral("--csv"), QStringLiteral("-")},
        QStringLiteral("--report ")},
+      {{QStringLiteral("--poles"), QStringLiteral("--csv"), QStringLiteral("-")},
+       QStringLiteral("--poles ")},
+      {{QStringLiteral("--time"), QStringLiteral("ramp")}, QStringLiteral("--time: ")},
+      {{QStringLiteral("--time"), QStringLiteral("step")}, QStringLiteral("--time は --csv")},
+      {{QStringLiteral("--time=step"), QStringLiteral("--csv"), QStringLiteral("x.csv"),
+        QStringLiteral("--points"), QStringLiteral("1")},
+       QStringLiteral("--points: ")},
+      {{QStringLiteral("--time=step"), QStringLiteral("--csv"), QStringLiteral("x.csv"),
+        QStringLiteral("--tmax"), QStringLiteral("-1m")},
+       QStringLiteral("--tmax: ")},
+      {{QStringLiteral("--tmax"), QStringLiteral("1m")}, QStringLiteral("--points と --tmax")},
+      {{QStringLiteral("--time=impulse"), QStringLiteral("--csv"), QStringLiteral("x.csv"),
+        QStringLiteral("--at"), QStringLiteral("1k")},
+       QStringLiteral("--at は")},
   };
   const QString png = Output(QStringLiteral("out.png"));
   for (const Case& c : cases) {
@@ -408,6 +425,9 @@ TEST_F(KestoPlotTest, DataAtListedFrequenciesAgreeWithTheStageSums) {
                         QStringLiteral("total_delay_s")};
   for (int k = 1; k <= 5; ++k)
     header << QStringLiteral("stage%1_db").arg(k) << QStringLiteral("stage%1_delay_s").arg(k);
+  // The phase columns after all the older ones.
+  header << QStringLiteral("total_phase_deg");
+  for (int k = 1; k <= 5; ++k) header << QStringLiteral("stage%1_phase_deg").arg(k);
   EXPECT_EQ(rows[0], header);
 
   const std::vector<PreparedStage> stages = PrepareStages(ReadTransferFile(file).filter.stages);
@@ -425,7 +445,15 @@ TEST_F(KestoPlotTest, DataAtListedFrequenciesAgreeWithTheStageSums) {
       EXPECT_EQ(row[1 + 2 * k], NumberToFileText(StageValue(stages[k - 1], f, true)));
       EXPECT_EQ(row[2 + 2 * k], NumberToFileText(StageValue(stages[k - 1], f, false)));
     }
+    std::vector<double> phases(5);
+    EXPECT_EQ(row[13], NumberToFileText(CascadePhaseDegrees(stages, f, phases)));
+    for (int k = 1; k <= 5; ++k) EXPECT_EQ(row[13 + k], NumberToFileText(phases[k - 1]));
   }
+  // The fifth-order Butterworth low-pass (stages 1 to 3) lags by 5 x 45
+  // degrees at its corner, beyond the wrapped range.
+  EXPECT_TRUE(NearlyEqual(rows[1][14].toDouble() + rows[1][15].toDouble() + rows[1][16].toDouble(),
+                          -225.0, 1e-6));
+  EXPECT_EQ(rows[3][13], QStringLiteral("0"));
   // The low-pass is 3.01 dB down at its corner and the delay equaliser is
   // flat in amplitude.
   EXPECT_TRUE(NearlyEqual(rows[1][1].toDouble(), -3.0103, 1e-4));
@@ -481,11 +509,14 @@ TEST_F(KestoPlotTest, HelpIsJapaneseAndNamesEveryOptionAndExitCode) {
   EXPECT_EQ(run.exitCode, 0);
   const QString help = QString::fromUtf8(run.out);
   EXPECT_TRUE(help.startsWith(QStringLiteral("使い方: kesto-plot")));
-  for (const char* option :
-       {"-o,",        "--csv",      "--at",     "--delay",   "--linear", "--mode",   "total",
-        "cumulative", "individual", "--select", "--fmin",    "--fmax",   "--lmin",   "--lmax",
-        "--dmin",     "--dmax",     "--help",   "--version", "--mask",   "--report", "終了コード",
-        "  0  ",      "  1  ",      "  2  ",    "  3  ",     "  4  ",    "  5  "})
+  for (const char* option : {"-o,",        "--csv",           "--at",     "--delay",
+                             "--linear",   "--mode",          "total",    "cumulative",
+                             "individual", "--select",        "--fmin",   "--fmax",
+                             "--lmin",     "--lmax",          "--dmin",   "--dmax",
+                             "--help",     "--version",       "--mask",   "--report",
+                             "終了コード", "--time",          "--points", "--tmax",
+                             "--poles",    "total_phase_deg", "  0  ",    "  1  ",
+                             "  2  ",      "  3  ",           "  4  ",    "  5  "})
     EXPECT_TRUE(help.contains(QString::fromUtf8(option))) << option;
   EXPECT_EQ(RunKestoPlotProcess({QStringLiteral("-h")}).out, run.out);
 }
@@ -642,4 +673,73 @@ TEST_F(KestoPlotTest, InstallPutsTheProgramsTheMenuEntryAndTheExamplesInPlace) {
   ASSERT_TRUE(plot.waitForFinished(60000));
   EXPECT_EQ(plot.exitCode(), 0);
   EXPECT_EQ(ReadPicture(png).size(), QSize(766, 434));
+}
+
+// --time writes the core's time response of every node; by default 2000
+// rows over the default span.
+TEST(KestoPlotTime, StepAndImpulseAsTheCoreComputesThem) {
+  const QString file = Example("butterworth-lpf5-1kHz-delay-equalized.csv");
+  const std::vector<PreparedStage> stages = PrepareStages(ReadTransferFile(file).filter.stages);
+  ASSERT_EQ(stages.size(), 5u);
+  for (const auto& [name, input] :
+       {std::pair{"step", TimeInput::Step}, std::pair{"impulse", TimeInput::Impulse}}) {
+    SCOPED_TRACE(name);
+    const ProgramRun run = RunKestoPlotProcess(
+        {file, QStringLiteral("--time"), QString::fromLatin1(name), QStringLiteral("--csv"),
+         QStringLiteral("-"), QStringLiteral("--points"), QStringLiteral("101"),
+         QStringLiteral("--tmax"), QStringLiteral("5m")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QList<QStringList> rows = CsvRows(run.out);
+    ASSERT_EQ(rows.size(), 102);
+    EXPECT_EQ(rows[0].join(u','), QStringLiteral("time_s,total,node1,node2,node3,node4,node5"));
+    const TimeResponse r = ComputeTimeResponse(stages, input, 101, 5e-3);
+    for (int i = 0; i < 101; ++i) {
+      ASSERT_EQ(rows[i + 1].size(), 7);
+      EXPECT_EQ(rows[i + 1][0], NumberToFileText(r.times[i]));
+      EXPECT_EQ(rows[i + 1][1], NumberToFileText(r.total[i]));
+      for (int k = 0; k < 5; ++k) EXPECT_EQ(rows[i + 1][2 + k], NumberToFileText(r.nodes[k][i]));
+    }
+    EXPECT_EQ(rows.back()[0], QStringLiteral("0.005"));
+  }
+  const ProgramRun byDefault = RunKestoPlotProcess(
+      {file, QStringLiteral("--time=step"), QStringLiteral("--csv"), QStringLiteral("-")});
+  ASSERT_EQ(byDefault.exitCode, 0) << byDefault.err.toStdString();
+  const QList<QStringList> rows = CsvRows(byDefault.out);
+  ASSERT_EQ(rows.size(), 2001);
+  EXPECT_EQ(rows.back()[0], NumberToFileText(DefaultTimeSpan(stages)));
+  // Settled: the last row is the DC gain, 1.
+  EXPECT_NEAR(rows.back()[1].toDouble(), 1.0, 1e-6);
+}
+
+// --poles: "name value" lines, complex numbers "re+imj" as Python's
+// complex() reads them, the core's values to the file's 15 digits.
+TEST(KestoPlotTime, PolesAndZerosAsNameValueLines) {
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("f.csv"));
+  Filter filter;
+  filter.stages = {{3, 1.0, 200, 1.0, 0}, {6, 1.0, 1000, 2.0, 2000}, {0, 1.0, 1000, 1.0, 0}};
+  ASSERT_TRUE(WriteBytes(file, TransferFileBytes(filter)));
+  const ProgramRun run = RunKestoPlotProcess({file, QStringLiteral("--poles")});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const auto complexText = [](std::complex<double> v) {
+    return NumberToFileText(v.real() == 0 ? 0.0 : v.real()) + (v.imag() < 0 ? "" : "+") +
+           NumberToFileText(v.imag()) + u'j';
+  };
+  QString expected;
+  for (int k = 0; k < 3; ++k) {
+    const StageZpk zpk = StagePolesZeros(PrepareStage(filter.stages[size_t(k)]));
+    const QString stage = QStringLiteral("stage_%1_").arg(k + 1);
+    expected += stage + QStringLiteral("gain ") + NumberToFileText(zpk.gain) + u'\n';
+    for (size_t i = 0; i < zpk.poles.size(); ++i)
+      expected += stage + QStringLiteral("pole_%1 ").arg(i + 1) + complexText(zpk.poles[i]) + u'\n';
+    for (size_t i = 0; i < zpk.zeros.size(); ++i)
+      expected += stage + QStringLiteral("zero_%1 ").arg(i + 1) + complexText(zpk.zeros[i]) + u'\n';
+  }
+  EXPECT_EQ(QString::fromLatin1(run.out), expected);
+  // The 2nd-order LPF at 200 Hz with Q = 1, and the TZF's zeros at 2 kHz.
+  EXPECT_TRUE(run.out.startsWith("stage_1_gain 1579136.7041743"));
+  EXPECT_TRUE(run.out.contains("stage_1_pole_1 -628.318530717959+1088.27961854053j\n"));
+  EXPECT_TRUE(run.out.contains("stage_1_pole_2 -628.318530717959-1088.27961854053j\n"));
+  EXPECT_TRUE(run.out.contains("stage_2_zero_1 0+12566.3706143592j\n"));
+  EXPECT_TRUE(run.out.endsWith("stage_3_gain 0\n"));
 }

@@ -27,12 +27,13 @@ bool TakesValue(const QString& name) {
   return name == u"-o" || name == u"--output" || name == u"--csv" || name == u"--at" ||
          name == u"--format" || name == u"--size" || name == u"--mode" || name == u"--select" ||
          name == u"--fmin" || name == u"--fmax" || name == u"--lmin" || name == u"--lmax" ||
-         name == u"--dmin" || name == u"--dmax";
+         name == u"--dmin" || name == u"--dmax" || name == u"--time" || name == u"--points" ||
+         name == u"--tmax";
 }
 
 bool IsFlag(const QString& name) {
   return name == u"--delay" || name == u"--linear" || name == u"--mask" || name == u"--report" ||
-         name == u"-h" || name == u"--help" || name == u"--version";
+         name == u"--poles" || name == u"-h" || name == u"--help" || name == u"--version";
 }
 
 // Applies one option with its value; returns the error text, empty when the
@@ -84,6 +85,26 @@ QString TakeValue(PlotOptions& options, const QString& name, const QString& valu
     if (!ok || k < 0 || k > MaxStages)
       return name + QStringLiteral(": 0 から 30 までの整数を指定してください: ") + Quoted(value);
     options.selectedCurve = k;
+  } else if (name == u"--time") {
+    if (value == u"step")
+      options.time = TimeInput::Step;
+    else if (value == u"impulse")
+      options.time = TimeInput::Impulse;
+    else
+      return name + QStringLiteral(": step か impulse を指定してください: ") + Quoted(value);
+  } else if (name == u"--points") {
+    bool ok = false;
+    const int n = value.toInt(&ok, 10);
+    if (!ok || n < 2 || n > MaxTimePoints)
+      return name +
+             QStringLiteral(": 2 から %1 までの整数を指定してください: ").arg(MaxTimePoints) +
+             Quoted(value);
+    options.points = n;
+  } else if (name == u"--tmax") {
+    const double t = ParseEng(value);
+    if (!(t > 0.0) || !std::isfinite(t))
+      return name + QStringLiteral(": 正の時間 (s) を指定してください: ") + Quoted(value);
+    options.timeSpan = value;
   } else if (std::optional<QString>* box = LimitBox(options, name)) {
     // Refused here, before anything is drawn: the window would read this
     // text as NaN and fail somewhere in the redraw.
@@ -103,6 +124,8 @@ void TakeFlag(PlotOptions& options, const QString& name) {
     options.mask = true;
   else if (name == u"--report")
     options.report = true;
+  else if (name == u"--poles")
+    options.poles = true;
   else if (name == u"-h" || name == u"--help")
     options.help = true;
   else if (name == u"--version")
@@ -153,6 +176,16 @@ ParsedPlotOptions ParsePlotOptions(const QStringList& arguments) {
   if (error.isEmpty() && options.report && (options.imagePath == u"-" || options.csvPath == u"-"))
     error = QStringLiteral(
         "--report は標準出力に書くため、-o と --csv には標準出力 (-) を指定できません");
+  if (error.isEmpty() && options.poles && (options.imagePath == u"-" || options.csvPath == u"-"))
+    error = QStringLiteral(
+        "--poles は標準出力に書くため、-o と --csv には標準出力 (-) を指定できません");
+  const bool timeOnly = options.points.has_value() || options.timeSpan.has_value();
+  if (error.isEmpty() && !options.time && timeOnly)
+    error = QStringLiteral("--points と --tmax は --time と一緒に指定してください");
+  if (error.isEmpty() && options.time && options.csvPath.isEmpty())
+    error = QStringLiteral("--time は --csv と一緒に指定してください (時間応答は CSV に書きます)");
+  if (error.isEmpty() && options.time && !options.at.isEmpty())
+    error = QStringLiteral("--at は周波数応答の行を決めるもので、--time とは一緒に使えません");
   result.error = error;
   return result;
 }
@@ -194,6 +227,19 @@ QString PlotHelpText() {
              "      --at 周波数        CSV の行の周波数 (Hz)。\";\" で区切るか --at を繰り返す。\n"
              "                         \",\" は使えません (ボックスの書き方では桁区切りのため)。\n"
              "                         省略すると、グラフの各列の周波数 (697 行)\n"
+             "      --time 応答        --csv に周波数応答の代わりに時間応答を書く: step "
+             "(ステップ応答)\n"
+             "                         か impulse (インパルス応答)。列は "
+             "time_s,total,node1,…,nodeN\n"
+             "                         (nodeK は K 段目の出力)。極と零点から厳密に計算します\n"
+             "      --points N         時間応答の行数 (0 から --tmax まで等間隔、省略時 2000)\n"
+             "      --tmax 時間        時間応答の終わりの時刻 (s、ボックスと同じ書き方: "
+             "5m、200u)。\n"
+             "                         省略時はステップ応答の整定 (1 %) が前半に収まる長さ\n"
+             "      --poles            各段の極と零点 (rad/s) と利得を \"名前 値\" "
+             "の行で標準出力に\n"
+             "                         書く: stage_K_gain、stage_K_pole_I、stage_K_zero_I。\n"
+             "                         複素数は -628.318530717959+1088.27961854053j の形\n"
              "      --report           ヘッダの仕様 (形式、fc|fo、fb、Ap、As、Ws) に対する検証\n"
              "                         (通過域と阻止域の余裕、-3 dB 周波数、通過域の最大群遅延、\n"
              "                         各段の出力の最大値) を \"名前 値\" の行で標準出力に書く。\n"
@@ -205,6 +251,8 @@ QString PlotHelpText() {
              "      kesto-plot lpf.csv -o - --format pdf > lpf.pdf\n"
              "      kesto-plot lpf.csv --csv - --at \"100;1k;2.5k\" --at 10k\n"
              "      kesto-plot lpf.csv --report\n"
+             "      kesto-plot lpf.csv --time step --csv step.csv --points 500 --tmax 5m\n"
+             "      kesto-plot lpf.csv --poles\n"
              "\n"
              "表示 (省略時は主画面の起動時と同じ: "
              "振幅表示、Log目盛、中間特性表示、総合特性を選択):\n"
@@ -230,8 +278,13 @@ QString PlotHelpText() {
              "\n"
              "CSV の列:\n"
              "  frequency_hz,total_db,total_delay_s と、段 K ごとにその段だけの\n"
-             "  stageK_db,stageK_delay_s。数値は伝達関数ファイルと同じく有効数字 15 桁、\n"
+             "  stageK_db,stageK_delay_s、その後に位相 total_phase_deg と段ごとの\n"
+             "  stageK_phase_deg (度。直流から連続につないだ値で、360 度の跳びはありません。\n"
+             "  ノッチ (TZF の fn) でだけ +180 度跳びます)。負の H は反転として 180 度を\n"
+             "  加えます。数値は伝達関数ファイルと同じく有効数字 15 桁、\n"
              "  小数点は \".\"。行は LF で終わります。\n"
+             "  --time のときは time_s,total,node1,…,nodeN。インパルス応答は t > 0 の部分で、\n"
+             "  高域で利得の残る伝達関数 (HPF、APF、TZF) の t = 0 のデルタ関数は含みません。\n"
              "\n"
              "その他:\n"
              "  -h, --help             この説明を表示する\n"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/plot/PlotView.h"
+#include "core/response/TimeResponse.h"
 #include "core/workspace/ExportGraph.h"
 #include "core/workspace/Workspace.h"
 
@@ -21,6 +22,10 @@ enum PlotExitCode : int {
   ExitWriteError = 4,       // an output file could not be written
   ExitNotMet = 5,           // --report: the header's requirements are not met, or not stated
 };
+
+// The rows of a time response's CSV without --points, and the most it takes.
+constexpr int DefaultTimePoints = 2000;
+constexpr int MaxTimePoints = 1000000;
 
 // What the command line asks for. The limit texts go into the axis boxes
 // unchanged, as if typed there.
@@ -46,6 +51,13 @@ struct PlotOptions {
   std::optional<QString> delayMax;   // --dmax
   QList<double> at;                  // --at: data frequencies in Hz; empty = plot columns
   bool report = false;               // --report: the check against the header on standard output
+  // --time: --csv writes this time response instead of the frequency
+  // response, at `points` times (--points) from 0 to --tmax (the text as
+  // typed; DefaultTimeSpan when not given).
+  std::optional<TimeInput> time;
+  std::optional<int> points;        // --points; DefaultTimePoints when not given
+  std::optional<QString> timeSpan;  // --tmax
+  bool poles = false;               // --poles: poles and zeros on standard output
   bool help = false;
   bool version = false;
 };

@@ -4,7 +4,9 @@
 #include "app/plot/ResponseCsv.h"
 #include "core/check/Check.h"
 #include "core/document/TransferFile.h"
+#include "core/response/Response.h"
 #include "core/text/ErrorReport.h"
+#include "core/text/NumberText.h"
 #include "core/workspace/ExportGraph.h"
 #include "core/workspace/Workspace.h"
 
@@ -188,12 +190,22 @@ int RunKestoPlot(const QStringList& arguments, QIODevice& out, QIODevice& err) {
     QByteArray csv;
     int rows = 0;
     bool complete = true;
+    const int stageCount = workspace.filter.StageCount();
     try {
-      const QList<double> frequencies =
-          options.at.isEmpty() ? PlotColumnFrequencies(workspace.graph.view) : options.at;
-      AppendResponseCsv(csv, workspace.filter, frequencies, rows);
+      if (options.time) {
+        const double span = options.timeSpan
+                                ? ParseEng(*options.timeSpan)
+                                : DefaultTimeSpan(PrepareStages(workspace.filter.stages));
+        AppendTimeResponseCsv(csv, workspace.filter, *options.time,
+                              options.points.value_or(DefaultTimePoints), span);
+      } else {
+        const QList<double> frequencies =
+            options.at.isEmpty() ? PlotColumnFrequencies(workspace.graph.view) : options.at;
+        AppendResponseCsv(csv, workspace.filter, frequencies, rows);
+      }
     } catch (const std::exception& error) {
-      if (csv.isEmpty()) csv = ResponseCsvHeader(workspace.filter.StageCount());
+      if (csv.isEmpty())
+        csv = options.time ? TimeResponseCsvHeader(stageCount) : ResponseCsvHeader(stageCount);
       messages.About(path, ErrorReportText(QString::fromUtf8(error.what())));
       complete = false;
       status = std::max<int>(status, ExitArithmeticError);
@@ -223,6 +235,18 @@ int RunKestoPlot(const QStringList& arguments, QIODevice& out, QIODevice& err) {
         messages.About(path, QStringLiteral("ヘッダに仕様（形式・周波数・Ap・As・Ws）が揃って"
                                             "いないため、満たすかどうかは判定できません"));
       if (!report.met) status = std::max<int>(status, ExitNotMet);
+    } catch (const std::exception& error) {
+      messages.About(path, ErrorReportText(QString::fromUtf8(error.what())));
+      status = std::max<int>(status, ExitArithmeticError);
+    }
+  }
+  if (options.poles) {
+    try {
+      const QByteArray lines = PolesZerosLines(workspace.filter);
+      if (out.write(lines) != lines.size()) {
+        messages.About(OutputName(QStringLiteral("-")), WriteErrorMessage);
+        status = std::max<int>(status, ExitWriteError);
+      }
     } catch (const std::exception& error) {
       messages.About(path, ErrorReportText(QString::fromUtf8(error.what())));
       status = std::max<int>(status, ExitArithmeticError);
