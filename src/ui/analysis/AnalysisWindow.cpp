@@ -19,6 +19,7 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 #include <QTextStream>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -283,7 +284,10 @@ void AnalysisWindow::Refresh(int points) {
 void AnalysisWindow::WorkspaceChanged(unsigned changes) {
   if (changes & (DocumentReplaced | AxesToFit | LimitsRestored)) {
     hidden_.clear();
-    FitToLimits();
+    Refresh();
+    // A load announces the new document before it fits the axes: the fit
+    // follows once the load is done.
+    QTimer::singleShot(0, this, [this] { RunGuarded([this] { FitToLimits(); }); });
   } else if (changes & FilterEdited) {
     Refresh();
   }
