@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev libqcustomplot-dev
   googletest libgtest-dev libbenchmark-dev libboost-math-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-ipafont-gothic
   clang-format xvfb xauth poppler-utils

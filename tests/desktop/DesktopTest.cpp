@@ -452,8 +452,8 @@ TEST_F(DesktopTest, TheViewMenuTogglesTheMaskAndOpensTheCheckReport) {
   QStringList items;
   for (QAction* a : FormMain->View1->actions())
     if (!a->isSeparator()) items << a->text();
-  EXPECT_EQ(items,
-            (QStringList{QStringLiteral("仕様マスク(&M)"), QStringLiteral("仕様の検証(&C)…")}));
+  EXPECT_EQ(items, (QStringList{QStringLiteral("仕様マスク(&M)"), QStringLiteral("仕様の検証(&C)…"),
+                                QStringLiteral("解析ウィンドウ(&A)")}));
   PressKey("m");
   ASSERT_TRUE(WaitFor([&] { return FormMain->MenuMask->isChecked(); }));
   EXPECT_NE(FormMain->ImageGraph->canvas().image(), before);

@@ -50,3 +50,28 @@ bool WriteOptionsFile(const QString& iniPath, const StoredOptions& options) {
          WriteProfileString(iniPath, OptionSection, ReverseKey, Flag(options.reverse)) &&
          WriteProfileString(iniPath, OptionSection, MaskKey, Flag(options.mask));
 }
+
+bool ReadWindowPlacement(const QString& iniPath, const QString& section,
+                         WindowPlacement& placement) {
+  WindowPlacement read = placement;
+  read.left = ReadProfileInt(iniPath, section, QStringLiteral("Left"), read.left);
+  read.top = ReadProfileInt(iniPath, section, QStringLiteral("Top"), read.top);
+  read.width = ReadProfileInt(iniPath, section, QStringLiteral("Width"), read.width);
+  read.height = ReadProfileInt(iniPath, section, QStringLiteral("Height"), read.height);
+  read.maximized =
+      ReadProfileInt(iniPath, section, QStringLiteral("Maximized"), read.maximized ? 1 : 0) != 0;
+  if (read.width < 1 || read.height < 1) return false;
+  placement = read;
+  return true;
+}
+
+bool WriteWindowPlacement(const QString& iniPath, const QString& section,
+                          const WindowPlacement& placement) {
+  const auto number = [](int v) { return QString::number(v); };
+  return WriteProfileString(iniPath, section, QStringLiteral("Left"), number(placement.left)) &&
+         WriteProfileString(iniPath, section, QStringLiteral("Top"), number(placement.top)) &&
+         WriteProfileString(iniPath, section, QStringLiteral("Width"), number(placement.width)) &&
+         WriteProfileString(iniPath, section, QStringLiteral("Height"), number(placement.height)) &&
+         WriteProfileString(iniPath, section, QStringLiteral("Maximized"),
+                            Flag(placement.maximized));
+}

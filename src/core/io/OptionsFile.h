@@ -38,3 +38,23 @@ bool ReadOptionsFile(const QString& iniPath, StoredOptions& options);
 // Closing: writes "Dir", "Reverse" and then "Mask" ("1" or "0"), stopping at
 // the first key that cannot be written. False on failure.
 bool WriteOptionsFile(const QString& iniPath, const StoredOptions& options);
+
+// Where a window of its own stood: its normal (not maximised) rectangle in
+// device-independent pixels and whether it was maximised. Kept in a section
+// named after the window, keys "Left", "Top", "Width", "Height", "Maximized".
+struct WindowPlacement {
+  int left = 0;
+  int top = 0;
+  int width = 0;   // 0: never kept
+  int height = 0;  // 0: never kept
+  bool maximized = false;
+};
+
+// Reads the placement kept in `section`; a missing or broken key leaves the
+// value given. False when the file holds no usable size (width or height
+// below 1).
+bool ReadWindowPlacement(const QString& iniPath, const QString& section,
+                         WindowPlacement& placement);
+// Writes the placement into `section`; false at the first key not written.
+bool WriteWindowPlacement(const QString& iniPath, const QString& section,
+                          const WindowPlacement& placement);

@@ -267,6 +267,7 @@ void TFormMain::BuildMenu() {
   MenuMask = item(View1, "MenuMask", QStringLiteral("仕様マスク(&M)"));
   MenuMask->setCheckable(true);
   MenuCheck = item(View1, "MenuCheck", QStringLiteral("仕様の検証(&C)…"));
+  MenuAnalysis = item(View1, "MenuAnalysis", QStringLiteral("解析ウィンドウ(&A)"));
   Connect(Load1, &QAction::triggered, this, [this] { Load1Click(); });
   Connect(Save1, &QAction::triggered, this, [this] { Save1Click(); });
   Connect(Edit1, &QAction::triggered, this, [this] { Edit1Click(); });
@@ -278,6 +279,7 @@ void TFormMain::BuildMenu() {
   // options file restores it that way).
   Connect(MenuMask, &QAction::toggled, this, [this] { RedrawGraph(); });
   Connect(MenuCheck, &QAction::triggered, this, [this] { MenuCheckClick(); });
+  Connect(MenuAnalysis, &QAction::triggered, this, [this] { emit AnalysisRequested(); });
 }
 
 void TFormMain::BuildDialogs() {

@@ -75,6 +75,8 @@ class TFormMain : public QMainWindow {
   // 表示 → 仕様マスク: the header's forbidden regions on the level view.
   QAction* MenuMask;
   QAction* MenuCheck;
+  // 表示 → 解析ウィンドウ: the resizable graph beside this window.
+  QAction* MenuAnalysis;
   // Made by BuildDialogs on first use; null until then.
   QFileDialog* OpenDialog1 = nullptr;
   QFileDialog* SaveDialog1 = nullptr;
@@ -177,6 +179,8 @@ class TFormMain : public QMainWindow {
  signals:
   // The menu asks for the editor.
   void EditRequested();
+  // The menu asks for the analysis window.
+  void AnalysisRequested();
   // The window is closing; the windows that belong to it close too.
   void Closing();
 

@@ -11,6 +11,10 @@
 bool LoadOptions(StoredOptions& options);
 void SaveOptions(const StoredOptions& options);
 
+// The placement of a window kept in its own section of the same file.
+bool LoadWindowPlacement(const QString& section, WindowPlacement& placement);
+void SaveWindowPlacement(const QString& section, const WindowPlacement& placement);
+
 // Tests keep their options in a file of their own instead of the one beside
 // the test program; an empty path goes back to the usual file.
 void SetOptionsFileOverride(const QString& path);

@@ -1,5 +1,6 @@
 #include "ui/main/Windows.h"
 
+#include "ui/analysis/AnalysisWindow.h"
 #include "ui/editor/FormDataIn.h"
 #include "ui/editor/FormEdit.h"
 #include "ui/main/FormMain.h"
@@ -12,12 +13,19 @@ ProgramWindows::ProgramWindows() {
   main = std::make_unique<TFormMain>(workspace);
   edit = std::make_unique<TFormEdit>(workspace);
   dataIn = std::make_unique<TFormDataIn>(*edit);
+  analysis = std::make_unique<AnalysisWindow>(workspace);
 
   TFormMain* mainWindow = main.get();
   TFormEdit* editor = edit.get();
   TFormDataIn* dialog = dataIn.get();
   workspace.Follow([mainWindow](unsigned changes) { mainWindow->WorkspaceChanged(changes); });
   workspace.Follow([editor](unsigned changes) { editor->WorkspaceChanged(changes); });
+  AnalysisWindow* analysisWindow = analysis.get();
+  workspace.Follow(
+      [analysisWindow](unsigned changes) { analysisWindow->WorkspaceChanged(changes); });
+  QObject::connect(mainWindow, &TFormMain::AnalysisRequested, analysisWindow, [analysisWindow] {
+    RunGuarded([analysisWindow] { analysisWindow->ShowWindow(); });
+  });
   editor->SetElementDialog(dialog);
 
   QObject::connect(mainWindow, &TFormMain::EditRequested, editor, [editor] {
@@ -29,15 +37,17 @@ ProgramWindows::ProgramWindows() {
       editor->activateWindow();
     });
   });
-  QObject::connect(mainWindow, &TFormMain::Closing, editor, [editor, dialog] {
+  QObject::connect(mainWindow, &TFormMain::Closing, editor, [editor, dialog, analysisWindow] {
     editor->close();
     dialog->close();
+    analysisWindow->close();
   });
 }
 
 ProgramWindows::~ProgramWindows() {
   workspace.StopFollowing();
   // The dialogs go before the main window that calls them.
+  analysis.reset();
   dataIn.reset();
   edit.reset();
   main.reset();

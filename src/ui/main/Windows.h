@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class AnalysisWindow;
 class TFormDataIn;
 class TFormEdit;
 class TFormMain;
@@ -27,6 +28,7 @@ struct ProgramWindows {
   std::unique_ptr<TFormMain> main;
   std::unique_ptr<TFormEdit> edit;
   std::unique_ptr<TFormDataIn> dataIn;
+  std::unique_ptr<AnalysisWindow> analysis;
 };
 
 // The file named on the command line: the first argument after the
