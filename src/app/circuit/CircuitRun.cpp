@@ -415,16 +415,19 @@ int RunKestoCircuit(const QStringList& arguments, QIODevice& out, QIODevice& err
 
   // A circuit that the op-amp cannot hold within GbwAccuracyDb of its ideal
   // response is not the stage: refused, as a circuit that cannot realise it.
+  // The GBW each stage needs.
+  std::vector<double> gbwNeeded;
+  if (!o.opAmp.ideal || o.report)
+    for (const StageCircuit& c : circuits) gbwNeeded.push_back(GbwRequired(c, fmin, fmax));
   if (!o.opAmp.ideal) {
     for (std::size_t k = 0; k < circuits.size(); ++k) {
-      const double need = GbwRequired(circuits[k], fmin, fmax, o.opAmp.a0);
-      if (need > o.opAmp.gbwHz) {
+      if (gbwNeeded[k] > o.opAmp.gbwHz) {
         Message(err,
                 QStringLiteral("段 %1: この回路 (%2) には GBW %3 Hz 以上のオペアンプが必要です "
                                "(--gbw %4)。速いオペアンプか、ほかの回路を使ってください")
                     .arg(k + 1)
                     .arg(FromStd(std::string(circuits[k].topology->id)))
-                    .arg(FromStd(Num(need)))
+                    .arg(FromStd(Num(gbwNeeded[k])))
                     .arg(FromStd(Num(o.opAmp.gbwHz))));
         refused = true;
       }
@@ -478,9 +481,8 @@ int RunKestoCircuit(const QStringList& arguments, QIODevice& out, QIODevice& err
         builtH *= StageResponseWith(c, f, 0.0);
         realH *= StageResponseWith(c, f, e);
       }
-      double idealDb = 0.0;
-      for (const PreparedStage& s : ideal) idealDb += 10.0 * std::log10(StageGainSq(s, f));
-      csv += Num(f) + ',' + Num(idealDb) + ',' + Num(Db(builtH)) + ',' + Num(Db(realH));
+      csv += Num(f) + ',' + Num(CascadeSum(ideal, f, true)) + ',' + Num(Db(builtH)) + ',' +
+             Num(Db(realH));
       if (monteCarlo) {
         const Envelope& env = monteCarlo->envelope;
         const std::size_t j = std::size_t(i);
@@ -556,8 +558,7 @@ int RunKestoCircuit(const QStringList& arguments, QIODevice& out, QIODevice& err
         text += " h=" + Num(p.h);
         line(stage + "sensitivity_" + cascade.references[k][std::size_t(p.slot)], text);
       }
-      line(stage + "gbw_required_hz",
-           Num(GbwRequired(c, fmin, fmax, o.opAmp.ideal ? OpAmpModel{}.a0 : o.opAmp.a0)));
+      line(stage + "gbw_required_hz", Num(gbwNeeded[k]));
       line(stage + "gbw_rule_hz", Num(GbwRuleOfThumb(i)));
     }
     bool met = false;

@@ -109,11 +109,8 @@ class Judge {
       const auto level = [&](double f) {
         const Complex e = InverseGain(model_, f);
         double db = 0.0;
-        for (std::size_t k = 0; k < circuits_.size(); ++k) {
-          const StageCircuit& c = circuits_[k];
-          db += 20.0 * std::log10(std::abs(c.topology->response(
-                           c.code, values[k], Complex(0.0, 6.283185307179586 * f), e)));
-        }
+        for (std::size_t k = 0; k < circuits_.size(); ++k)
+          db += 20.0 * std::log10(std::abs(StageResponseWith(circuits_[k], values[k], f, e)));
         return db;
       };
       m.pass = Infinity;

@@ -3,6 +3,8 @@
 #include "core/document/Codes.h"
 #include "core/document/StageTypes.h"
 
+#include <boost/math/tools/minima.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -175,8 +177,12 @@ std::complex<double> InverseGain(const OpAmpModel& model, double f) {
 
 std::complex<double> StageResponseWith(const StageCircuit& circuit, double f,
                                        std::complex<double> inverseGain) {
-  return circuit.topology->response(circuit.code, circuit.values, Complex(0.0, TwoPi * f),
-                                    inverseGain);
+  return StageResponseWith(circuit, circuit.values, f, inverseGain);
+}
+
+std::complex<double> StageResponseWith(const StageCircuit& circuit, const PartValues& values,
+                                       double f, std::complex<double> inverseGain) {
+  return circuit.topology->response(circuit.code, values, Complex(0.0, TwoPi * f), inverseGain);
 }
 
 std::complex<double> StageResponse(const StageCircuit& circuit, double f, const OpAmpModel& model) {
@@ -249,25 +255,75 @@ CascadeNet BuildCascade(std::span<const StageCircuit> circuits) {
   return result;
 }
 
-double GbwRequired(const StageCircuit& circuit, double fmin, double fmax, double a0) {
-  constexpr int Points = 200;
+double GbwRequired(const StageCircuit& circuit, double fmin, double fmax) {
+  // The frequencies looked at: a grid in log f, and where the ideal
+  // response crosses the floor, the edge of the part that counts (found by
+  // bisection), since the deviation is often largest there.
+  constexpr int Points = 2000;
+  const double floor = std::abs(circuit.built.stage.h) * 1e-2;
+  const auto counts = [&](double f) {
+    return std::abs(StageResponseWith(circuit, f, 0.0)) >= floor;
+  };
   std::vector<double> fs;
-  std::vector<Complex> ideal;
-  const double floor = std::abs(circuit.built.stage.h) * 1e-3;
+  double previous = fmin;
   for (int i = 0; i <= Points; ++i) {
     const double f = fmin * std::pow(fmax / fmin, double(i) / Points);
-    const Complex r = StageResponseWith(circuit, f, 0.0);
-    if (std::abs(r) >= floor) {
-      fs.push_back(f);
-      ideal.push_back(r);
+    const bool in = counts(f);
+    if (i > 0 && in != counts(previous)) {
+      double inside = in ? f : previous;
+      double outside = in ? previous : f;
+      for (int k = 0; k < 60; ++k) {
+        const double mid = std::sqrt(inside * outside);
+        (counts(mid) ? inside : outside) = mid;
+      }
+      fs.push_back(inside);
     }
+    if (in) fs.push_back(f);
+    previous = f;
   }
+  // A notch narrower than the grid's step hides between two points that
+  // count: its edges are sought from the notch itself, where the level is 0.
+  const double notch = circuit.built.stage.fn;
+  if (IsTzf(circuit.code) && notch > fmin && notch < fmax) {
+    const auto upper = std::upper_bound(fs.begin(), fs.end(), notch);
+    std::vector<double> edges;
+    for (const double grid :
+         {upper != fs.begin() ? *(upper - 1) : 0.0, upper != fs.end() ? *upper : 0.0}) {
+      if (!(grid > 0.0)) continue;
+      double inside = grid;
+      double outside = notch;
+      for (int k = 0; k < 60; ++k) {
+        const double mid = std::sqrt(inside * outside);
+        (counts(mid) ? inside : outside) = mid;
+      }
+      edges.push_back(inside);
+    }
+    fs.insert(fs.end(), edges.begin(), edges.end());
+  }
+  std::sort(fs.begin(), fs.end());
+  const auto deviation = [&](double f, double gbw) {
+    const Complex e(0.0, f / gbw);
+    return std::abs(20.0 * std::log10(std::abs(StageResponseWith(circuit, f, e) /
+                                               StageResponseWith(circuit, f, 0.0))));
+  };
+  // Within the accuracy on the points, and at the peak of the deviation
+  // between neighbours of every point that comes near it (Brent's search).
   const auto within = [&](double gbw) {
+    std::vector<double> d(fs.size());
     for (std::size_t i = 0; i < fs.size(); ++i) {
-      const Complex e(1.0 / a0, fs[i] / gbw);
-      const double db =
-          20.0 * std::log10(std::abs(StageResponseWith(circuit, fs[i], e) / ideal[i]));
-      if (!(std::abs(db) <= GbwAccuracyDb)) return false;
+      d[i] = deviation(fs[i], gbw);
+      if (!(d[i] <= GbwAccuracyDb)) return false;
+    }
+    for (std::size_t i = 1; i + 1 < fs.size(); ++i) {
+      if (d[i] < 0.5 * GbwAccuracyDb || d[i] < d[i - 1] || d[i] < d[i + 1]) continue;
+      // Only where the response counts: neighbours may stand on either
+      // side of a notch.
+      const auto negative = [&](double u) {
+        return counts(std::exp(u)) ? -deviation(std::exp(u), gbw) : 0.0;
+      };
+      const auto peak = boost::math::tools::brent_find_minima(negative, std::log(fs[i - 1]),
+                                                              std::log(fs[i + 1]), 40);
+      if (!(-peak.second <= GbwAccuracyDb)) return false;
     }
     return true;
   };

@@ -67,6 +67,9 @@ std::complex<double> StageResponse(const StageCircuit& circuit, double f, const 
 // share it between stages.
 std::complex<double> StageResponseWith(const StageCircuit& circuit, double f,
                                        std::complex<double> inverseGain);
+// The same circuit with other part values (a Monte Carlo trial's).
+std::complex<double> StageResponseWith(const StageCircuit& circuit, const PartValues& values,
+                                       double f, std::complex<double> inverseGain);
 // 1 / A(j 2 pi f) of the model; 0 for ideal op-amps.
 std::complex<double> InverseGain(const OpAmpModel& model, double f);
 
@@ -83,14 +86,17 @@ struct CascadeNet {
 };
 CascadeNet BuildCascade(std::span<const StageCircuit> circuits);
 
-// The GBW a single-pole op-amp of open-loop gain a0 needs for the stage's
-// circuit to stay within GbwAccuracyDb of its response with ideal op-amps
-// from fmin to fmax, wherever that response is no more than 60 dB below
-// |H| (deeper, in a notch or a stop band, a fraction of a dB is no
-// measure). Found by bisection to 0.1 %; infinity when even 1e12 Hz is not
-// enough (a0 too low).
+// The GBW an op-amp needs for the stage's circuit to stay within
+// GbwAccuracyDb of its response with ideal op-amps from fmin to fmax,
+// wherever that response is no more than 40 dB below |H|. The op-amp's
+// gain is GBW / f, unlimited at DC, so that the figure is the bandwidth's
+// alone (a finite A0 moves a sharp notch's flanks by more than that on its
+// own): judged on 2000 points in log f, at the edges of the part that
+// counts (around a notch too, however narrow) and at the peak of the deviation near every point
+// where it comes within half the accuracy; found by bisection to 0.1 %. Infinity when even 1e12 Hz
+// is not enough.
 constexpr double GbwAccuracyDb = 0.1;
-double GbwRequired(const StageCircuit& circuit, double fmin, double fmax, double a0);
+double GbwRequired(const StageCircuit& circuit, double fmin, double fmax);
 // The rule of thumb 100 |H| Q fo (fo for a first-order stage).
 double GbwRuleOfThumb(const Stage& stage);
 

@@ -199,3 +199,51 @@ TEST(Topology, RefusalsSayWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+// The largest deviation in dB of a stage's circuit with op-amps of gain
+// GBW / f from its response with ideal ones, from fo / 100 to fo * 100
+// where that response is no more than 40 dB below |H|: over 30011 points
+// (none of the search's own) and at the edges of that part between them.
+double LargestDeviationDb(const StageCircuit& c, double gbw) {
+  const double fo = c.ideal.fo;
+  const double floor = std::abs(c.built.stage.h) * 1e-2;
+  const auto counts = [&](double f) { return std::abs(StageResponseWith(c, f, 0.0)) >= floor; };
+  const auto deviation = [&](double f) {
+    const Complex real = StageResponseWith(c, f, Complex(0.0, f / gbw));
+    return std::abs(20.0 * std::log10(std::abs(real / StageResponseWith(c, f, 0.0))));
+  };
+  double largest = 0.0;
+  double previous = fo / 100.0;
+  for (int i = 0; i <= 30011; ++i) {
+    const double f = fo / 100.0 * std::pow(1e4, i / 30011.0);
+    const bool in = counts(f);
+    if (i > 0 && in != counts(previous)) {
+      double inside = in ? f : previous, outside = in ? previous : f;
+      for (int k = 0; k < 60; ++k) {
+        const double mid = (inside + outside) / 2.0;
+        (counts(mid) ? inside : outside) = mid;
+      }
+      largest = std::max(largest, deviation(inside));
+    }
+    if (in) largest = std::max(largest, deviation(f));
+    previous = f;
+  }
+  return largest;
+}
+
+TEST(Topology, GbwRequiredIsTheLeastThatHoldsTheStage) {
+  // Against brute force on a grid fifteen times finer: half a percent more
+  // holds every stage within the accuracy, half a percent less does not.
+  for (const TopologyCase& c : TopologyCases) {
+    const StageCircuit circuit = Realised(c, PartSeries::E96, PartSeries::E12);
+    const double fo = circuit.ideal.fo;
+    const double gbw = GbwRequired(circuit, fo / 100.0, fo * 100.0);
+    ASSERT_TRUE(std::isfinite(gbw)) << CaseName(c);
+    EXPECT_LE(LargestDeviationDb(circuit, gbw * 1.005), GbwAccuracyDb) << CaseName(c);
+    EXPECT_GT(LargestDeviationDb(circuit, gbw / 1.005), GbwAccuracyDb) << CaseName(c);
+  }
+}
+
+}  // namespace
